@@ -236,6 +236,7 @@ void TCircLibHoursDlg::setUpTree(TVirtualStringTree *tree, TWeek week)
         period->SetCloseTime(time);
     }
     week.Tree->InvalidateNode(node);
+    showDaysWhole(week);
   };
   tree->OnChange = [this, week](PVirtualNode) { updateDeleteAction(week); };
   tree->OnExit = [tree] {
@@ -326,7 +327,14 @@ void TCircLibHoursDlg::fillTree(const TWeek &week)
 {
   week.Tree->Clear();
   week.Tree->SetRootNodeCount(*week.Hours ? unsigned((*week.Hours)->GetPeriods()->Count()) : 0);
+  showDaysWhole(week);
   updateDeleteAction(week);
+}
+
+void TCircLibHoursDlg::showDaysWhole(const TWeek &week)
+{
+  // A day's name is not cut short in a font wider than the columns were laid out for.
+  week.Tree->WidenColumnsToTexts(20 * week.Tree->fontMetrics().averageCharWidth());
 }
 
 void TCircLibHoursDlg::addPeriod(const TWeek &week)

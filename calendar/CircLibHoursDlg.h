@@ -86,6 +86,8 @@ private:
   void setUpTree(TVirtualStringTree *tree, TWeek week);
   IOpenPeriodPtr periodAt(const TWeek &week, PVirtualNode node) const;
   void fillTree(const TWeek &week);
+  // Widens the columns to the texts of the periods shown.
+  void showDaysWhole(const TWeek &week);
   void addPeriod(const TWeek &week);
   void deletePeriod(const TWeek &week);
   void updateDeleteAction(const TWeek &week);

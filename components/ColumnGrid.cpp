@@ -3,6 +3,7 @@
 #include "foundation/StdContainers.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/TextFont.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -155,11 +156,12 @@ void DrawCellText(QPainter &Canvas, const QRect &Rect, const QString &Text)
   if (Text.isEmpty())
     return;
   static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+  Canvas.save();
+  Canvas.setFont(ui::FontForText(Canvas.font(), Text));
   const QFontMetrics metrics(Canvas.font());
   const int x = Rect.left() + 2;
   const int width = std::max(0, Rect.left() + Rect.width() - x);
   int y = Rect.top() + 2;
-  Canvas.save();
   Canvas.setClipRect(Rect, Qt::IntersectClip);
   for (const QString &line : Text.split(lineBreak)) {
     if (y >= Rect.top() + Rect.height())
@@ -364,7 +366,8 @@ void TSelvarColumn::PaintTitle(QPainter &Canvas, int, const QRect &Rect, const Q
 {
   TCustomSelvarGrid *grid = Grid();
   Canvas.save();
-  Canvas.setFont(FFont);
+  const QString text = Value.toString();
+  Canvas.setFont(ui::FontForText(FFont, text));
   Canvas.setPen(FFontColor);
   const QPixmap *image = nullptr;
   if (grid && FSortMarker != smNone)
@@ -372,7 +375,6 @@ void TSelvarColumn::PaintTitle(QPainter &Canvas, int, const QRect &Rect, const Q
   QRect textRect = Rect;
   if (image)
     textRect.setWidth(std::max(0, textRect.width() - 2 * image->width()));
-  const QString text = Value.toString();
   if (FWrapTitle) {
     Canvas.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
   } else {

@@ -3,6 +3,7 @@
 #include "foundation/StdContainers.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/PastedText.h"
+#include "platform/ui/TextFont.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -801,6 +802,7 @@ void TComboCell::Paint(QPainter &Canvas, int, int, const QRect &Rect, TGridDrawS
     text = CellValueText(Value);
   }
   Canvas.save();
+  Canvas.setFont(ui::FontForText(Canvas.font(), text));
   Canvas.setClipRect(Rect, Qt::IntersectClip);
   Canvas.drawText(Rect.adjusted(2, 2, 0, 0), int(CanvasTextAlign() | Qt::AlignTop), text);
   Canvas.restore();

@@ -3,6 +3,7 @@
 #include "components/ColumnGrid.h"
 #include "foundation/Translator.h"
 #include "core/QuarnellForm.h"
+#include "platform/ui/TextFont.h"
 
 #include <QTabBar>
 #include <QTableView>
@@ -73,6 +74,7 @@ TForm *CreateDialog(QWidget *owner, TOracleSession *session, const TFormClass &f
   const QFont font = owner ? owner->font() : form->font();
   form->setFont(font);
   applyLook(form, font, {});
+  ui::UseTextDelegates(form);
   TFormTranslator translator(form);
   translator.TranslateForm();
   form->setProperty(MadeFontProperty, font);
@@ -86,6 +88,8 @@ void PrepareLateWidgets(const QList<QWidget *> &parts)
   if (!font.isValid())
     return;
   applyLook(form, font.value<QFont>(), parts);
+  for (QWidget *part : parts)
+    ui::UseTextDelegates(part);
   TFormTranslator(form).TranslateComponentsBelow({parts.begin(), parts.end()});
 }
 

@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/PrintSupport.h"
+#include "platform/ui/TextFont.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -97,7 +98,9 @@ void TPrintFormatter::BeginDocument()
   FCanvas = std::move(canvas);
   FPageNumber = 1;
 
-  QFont font = FFont ? *FFont : QFont(FFontManager ? FFontManager->GetFontName() : QString());
+  // Shaped: a printed text of any script is drawn as it is written.
+  QFont font =
+      ui::WithShaping(FFont ? *FFont : QFont(FFontManager ? FFontManager->GetFontName() : QString()));
   font.setPointSize(10);
   FCanvas->setFont(font);
   computeDeviceLengths();
@@ -111,7 +114,7 @@ void TPrintFormatter::ResetLayout()
   if (!IsPrinting())
     throw Exception(headersInactive);
   if (FFont) {
-    QFont font = *FFont;
+    QFont font = ui::WithShaping(*FFont);
     font.setPointSize(10);
     FCanvas->setFont(font);
   } else {

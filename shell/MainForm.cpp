@@ -17,6 +17,7 @@
 #include "platform/oracle/Session.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TextFont.h"
 #include "shell/CommandLine.h"
 #include "shell/TreeBuilders.h"
 
@@ -159,8 +160,12 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *owner) : TForm(owne
   SetHelpContext(223);
   QFont windowFont(QStringLiteral("Arial"));
   windowFont.setPixelSize(11);
-  // The window's font is the program's: its menus, dialogs and message boxes use it too.
+  // The window's font is the program's: its menus, dialogs and message boxes use it too. It lays
+  // texts out without shaping where that draws them alike (the guard gives shaping back to what
+  // comes to show a text that needs it).
   FSavedApplicationFont = QApplication::font();
+  ui::ShapingGuard();
+  windowFont = ui::WithoutShaping(windowFont);
   QApplication::setFont(windowFont);
   setFont(windowFont);
   setWindowFlags(Qt::Window);
@@ -1125,8 +1130,9 @@ void TMainForm::FontMenuItemClick()
 
 void TMainForm::FontDialogApply(const QFont &chosen)
 {
-  QApplication::setFont(chosen);
-  setFont(chosen);
+  const QFont font = ui::WithoutShaping(chosen);
+  QApplication::setFont(font);
+  setFont(font);
 }
 
 void TMainForm::HelpPermissionsActionExecute()

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Actions.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/TextFont.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,7 +22,15 @@ bool isCaption(int column, int role)
 
 QVariant TTreeNode::data(int column, int role) const
 {
-  return isCaption(column, role) ? QVariant(FText) : QTreeWidgetItem::data(column, role);
+  if (isCaption(column, role))
+    return FText;
+  QVariant value = QTreeWidgetItem::data(column, role);
+  // The tree lays its captions out without shaping where that draws them alike; a caption that
+  // needs shaping has it.
+  if (role == Qt::FontRole && column == 0 && !value.isValid() && treeWidget() &&
+      !ui::DrawnAlikeUnshaped(FText))
+    return ui::WithShaping(treeWidget()->font());
+  return value;
 }
 
 void TTreeNode::setData(int column, int role, const QVariant &value)
@@ -208,6 +217,7 @@ TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformRowHeights(true);
+  ui::SetRowsFittedByModel(this);
   connect(this, &QTreeWidget::itemExpanded, this, &TTreeView::viewExpanded);
   connect(this, &QTreeWidget::itemCollapsed, this, &TTreeView::viewCollapsed);
   connect(this, &QTreeWidget::currentItemChanged, this,

@@ -1,6 +1,7 @@
 #include "platform/ui/VirtualTree.h"
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/TextFont.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -186,9 +187,9 @@ private:
 
 // --- The delegate: painting only; editing is the tree's own ---
 
-class TVTDelegate : public QStyledItemDelegate {
+class TVTDelegate : public ui::TTextDelegate {
 public:
-  explicit TVTDelegate(TVirtualStringTree *tree) : QStyledItemDelegate(tree), FTree(tree) {}
+  explicit TVTDelegate(TVirtualStringTree *tree) : ui::TTextDelegate(tree), FTree(tree) {}
 
   void optionFor(QStyleOptionViewItem *option, const QModelIndex &index) const
   {
@@ -213,8 +214,8 @@ public:
       QFont font = opt.font;
       QColor color = opt.palette.color(QPalette::Text);
       FTree->FModel->guarded([&] { FTree->OnPaintText(node, column, font, color); });
-      opt.font = font;
-      opt.fontMetrics = QFontMetrics(font);
+      opt.font = ui::FontForText(font, opt.text);
+      opt.fontMetrics = QFontMetrics(opt.font);
       opt.palette.setColor(QPalette::Text, color);
     }
     QStyle *style = FTree->style();

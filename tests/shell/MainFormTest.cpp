@@ -8,6 +8,7 @@
 #include "platform/oracle/Session.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TextFont.h"
 #include "shell/OracleLogonForm.h"
 #include "shell/Program.h"
 #include "core/ImageModule.h"
@@ -476,9 +477,10 @@ TEST_F(MainFormTest, OpensWideEnoughForEveryTabInTheProgramsOneFont)
   QFont chosen(QStringLiteral("Courier"));
   chosen.setPixelSize(15);
   form->FontDialogApply(chosen);
-  EXPECT_EQ(form->font(), chosen);
-  EXPECT_EQ(form->Options1->font(), chosen);
-  EXPECT_EQ(QMessageBox().font(), chosen);
+  // The chosen font, laying texts out without shaping where that draws them alike.
+  EXPECT_EQ(form->font(), ui::WithoutShaping(chosen));
+  EXPECT_EQ(form->Options1->font(), form->font());
+  EXPECT_EQ(QMessageBox().font(), form->font());
   form->hide();
 }
 
