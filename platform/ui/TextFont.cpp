@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <optional>
+#include <typeinfo>
 
 namespace ui {
 
@@ -96,6 +97,9 @@ public:
       giveShaping(*plain);
     } else if (const std::optional<QString> texts = textsOf(*widget); texts && !DrawnAlikeUnshaped(*texts)) {
       giveShaping(*widget);
+    } else if (widget->inherits("QWhatsThat")) {
+      // A help popup, whose text Qt keeps to itself: shaped whatever its text.
+      giveShaping(*widget);
     }
     return false;
   }
@@ -157,8 +161,10 @@ void SetRowsFittedByModel(QAbstractItemView *view)
 
 void UseTextDelegate(QAbstractItemView *view)
 {
+  // Qt's own delegate, not a class derived from it (one without a meta-object of its own has its
+  // base's).
   QAbstractItemDelegate *current = view->itemDelegate();
-  if ((current && current->metaObject() != &QStyledItemDelegate::staticMetaObject) ||
+  if ((current && typeid(*current) != typeid(QStyledItemDelegate)) ||
       view->property(RowsFittedByModel).toBool())
     return;
   view->setItemDelegate(new TTextDelegate(view));

@@ -30,8 +30,8 @@ QFont WithShaping(QFont font);
 
 // Gives shaping back, before it paints, to a widget without shaping that is to draw a text that
 // needs it (a label, button, group box, tab bar, header, menu, edit or combo box), to a text
-// editor, and to an item view whose rows are not drawn by a TTextDelegate. Installed on the program
-// once.
+// editor, a help popup, and an item view whose rows are not drawn by a TTextDelegate. Installed on
+// the program once.
 void ShapingGuard();
 
 // The delegate of an item view whose rows are measured and drawn each in the font for its text.

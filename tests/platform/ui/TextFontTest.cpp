@@ -94,13 +94,20 @@ TEST(TextFont, TheTextDelegateMeasuresEachRowInTheFontForItsText)
             plainWidth(unshaped(), latin));
 }
 
+// A delegate of the view's own stays, also one derived from Qt's plain delegate without a
+// meta-object of its own.
 TEST(TextFont, AViewsOwnDelegateStays)
 {
+  struct TRowHeights : QStyledItemDelegate {
+    using QStyledItemDelegate::QStyledItemDelegate;
+  };
   QListWidget list;
-  auto *own = new QItemDelegate(&list);
-  list.setItemDelegate(own);
-  ui::UseTextDelegate(&list);
-  EXPECT_EQ(list.itemDelegate(), own);
+  for (QAbstractItemDelegate *own :
+       std::initializer_list<QAbstractItemDelegate *>{new QItemDelegate(&list), new TRowHeights(&list)}) {
+    list.setItemDelegate(own);
+    ui::UseTextDelegate(&list);
+    EXPECT_EQ(list.itemDelegate(), own);
+  }
 }
 
 // A window without shaping: what comes to show a text that needs shaping takes it back before it is
