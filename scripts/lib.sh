@@ -24,3 +24,10 @@ quarnell_install() {
 export CCACHE_BASEDIR="$quarnell_root"
 export CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+
+# Configures the checked build in build/: the sanitizers, linked with lld, without the benches (the
+# tests do not run them; scripts/bench builds them in a release build of its own).
+quarnell_configure_checked() {
+  cmake -S "$quarnell_root" -B "$quarnell_root/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNELL_SANITIZE=ON \
+    -DQUARNELL_LINKER=lld -DQUARNELL_BENCHMARKS=OFF
+}
