@@ -337,6 +337,9 @@ void TDruxNumericEdit::KeyPress(QChar &Key)
     FRefusingFraction = true;
   } else if (Key == Separator()) {
     setCursorPosition(std::max(0, int(text().size()) - FDecimalDigits));
+  } else if (Key.isPrint()) {
+    // A sign or a letter is no part of the number: refused, and told as a refused point is.
+    ui::RefuseKey(this, FDecimalDigits == 0 ? ui::WholeNumbersOnlyText() : ui::NumbersOnlyText());
   }
   Key = QChar();
 }

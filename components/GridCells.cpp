@@ -276,6 +276,10 @@ void CellEditorKeyDown(TCellEditorKind Kind, QWidget *Editor, TAbstractSelvarGri
     toGrid = !Shift.testFlag(Qt::AltModifier);
     break;
   case Qt::Key_Escape:
+    // The edit is undone; the window's Escape (its Cancel) waits for the next press.
+    Grid->CancelEditorEdit();
+    Key = 0;
+    return;
   case Qt::Key_PageUp:
   case Qt::Key_PageDown:
     toGrid = true;
@@ -394,6 +398,11 @@ bool TMaskEditor::event(QEvent *e)
 
 void TMaskEditor::keyPressEvent(QKeyEvent *e)
 {
+  // A pasted character was asked about by the grid's rule for pastes.
+  if (ui::IsPastedKey(e)) {
+    e->ignore();
+    return;
+  }
   int key = 0;
   Qt::KeyboardModifiers shift;
   EventKey(e, key, shift);
@@ -537,6 +546,11 @@ bool TNumericEditor::event(QEvent *e)
 
 void TNumericEditor::keyPressEvent(QKeyEvent *e)
 {
+  // A pasted character was asked about by the grid's rule for pastes.
+  if (ui::IsPastedKey(e)) {
+    e->ignore();
+    return;
+  }
   int key = 0;
   Qt::KeyboardModifiers shift;
   EventKey(e, key, shift);

@@ -1236,12 +1236,28 @@ void TAbstractSelvarGrid::UpdateEdit()
     FEditorMode = false;
     return;
   }
+  const bool began = FEditCell != FCurrent;
   FEditCell = FCurrent;
-  link->SetValue(GetEditData(FCurrent.X, FCurrent.Y));
+  const QVariant value = GetEditData(FCurrent.X, FCurrent.Y);
+  if (began)
+    FEditStartValue = value;
+  link->SetValue(value);
   FCanEditModify = link->CanModify();
   link->SelectAll();
   if (CanEditShow())
     link->Move(CellRect(FCurrent.X, FCurrent.Y));
+}
+
+void TAbstractSelvarGrid::CancelEditorEdit()
+{
+  if (FEditCell.X < 0 || FEditCell.Y < 0 || !FLink)
+    return;
+  FLink->SetValue(FEditStartValue);
+  PostValue();
+  if (FOptions.testFlag(goAlwaysShowEditor))
+    FLink->SelectAll();
+  else
+    HideEditor();
 }
 
 void TAbstractSelvarGrid::PostValue()

@@ -192,6 +192,9 @@ public:
   virtual int GetRowHeight(int ARow);
   virtual void HideEditor();
   virtual void ShowEditor();
+  // Escape in the editor: the cell takes back the value it had when the edit began, and the editor
+  // closes (stays, on a grid that always shows one).
+  void CancelEditorEdit();
 
   // The grid's whole key handling (the editors hand keys to it). Key is a Qt key code, cleared
   // to 0 when a handler consumes it; Shift holds the modifiers.
@@ -340,6 +343,7 @@ private:
   int FMovePos = 0;
   QPoint FMousePos;
   TGridCoord FEditCell{-1, -1};
+  QVariant FEditStartValue; // the edited cell's value when its edit began
   int FColOffset = 0;
   bool FEditorMode = false;
   int FFontHeight = 0;

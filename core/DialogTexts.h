@@ -24,6 +24,13 @@ inline const QString SaveFailed = QStringLiteral("Error while Saving!  The datab
 inline const QString NotSet = QStringLiteral("NOT SET!");
 // A save stopped because another workstation stored the rows after the dialog read them.
 inline const QString &ChangedElsewhere = EChangedElsewhere::Text;
+// A command of a tree stopped because another workstation changed or deleted its record after the
+// tree showed it (no dialog is open then): the tree shows the record as stored.
+inline const QString TreeRecordChanged =
+    QStringLiteral("The database was not updated: another workstation changed this record after the tree "
+                   "showed it. It is shown again as stored.");
+inline const QString TreeRecordDeleted = QStringLiteral(
+    "Another workstation deleted this record after the tree showed it. It is taken from the tree.");
 } // namespace DialogText
 
 // The message of the general data module in the current language; empty while the module does

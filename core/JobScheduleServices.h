@@ -14,6 +14,10 @@ inline const QString AutoCheckins = QStringLiteral("Tamblet.exe -i ");
 // The cancelling of expired stack requests: its arguments name a user ("-u"), a location ("-l")
 // and a report ("-r").
 inline const QString CancelExpiredStackRequests = QStringLiteral("Vorrigan.exe");
+// The item status monitor of an institution: the command is followed by the institution's id, the
+// arguments name a staff user by his user name (" -u " + USER_NAME).
+inline const QString ItemStatusMonitor = QStringLiteral("Ostrabel.exe -i ");
+inline const QString ItemStatusMonitorUser = QStringLiteral(" -u ");
 } // namespace JobCommand
 
 class IJobSchedule {

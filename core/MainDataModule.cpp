@@ -232,7 +232,6 @@ void TMainDM::CheckNlsCharacterSet(TRegistry &registry, const QString &dbCharact
 void TMainDM::ApplicationLogOn()
 {
   AppLoggedOn = false;
-  LocationsChanged();
   if (!CheckUser(AppUserName, AppPassword, false))
     return;
   AppLoggedOn = true;
@@ -550,7 +549,7 @@ void TMainDM::ReadIssnVersion(TOracleQuery &query)
   query.Clear();
   SelectSystemToggle(query, SystemParameter::Edition, SystemParameter::GlobalRow);
   if (!query.Eof())
-    IsIssnVersion = query.FieldAsInteger(QStringLiteral("Value")) == 6;
+    IsIssnVersion = query.FieldAsLargeInt(QStringLiteral("Value")) == 6;
 }
 
 void TMainDM::ReadWynDatabase(TOracleQuery &query)
@@ -559,7 +558,7 @@ void TMainDM::ReadWynDatabase(TOracleQuery &query)
   query.Clear();
   SelectSystemToggle(query, SystemParameter::WynDatabase, SystemParameter::GlobalRow);
   if (!query.Eof())
-    WynDatabase = query.FieldAsInteger(QStringLiteral("Value")) == 1;
+    WynDatabase = query.FieldAsLargeInt(QStringLiteral("Value")) == 1;
 }
 
 void TMainDM::LoadMarcFormat()
@@ -567,7 +566,7 @@ void TMainDM::LoadMarcFormat()
   auto query = newQuery(MainSession, this);
   SelectSystemToggle(*query, SystemParameter::MarcFormat, SystemParameter::GlobalRow);
   if (!query->Eof())
-    UnimarcFlag = query->FieldAsInteger(QStringLiteral("Value")) == 1;
+    UnimarcFlag = query->FieldAsLargeInt(QStringLiteral("Value")) == 1;
 }
 
 bool TMainDM::IsUnimarc()
@@ -621,30 +620,15 @@ void TMainDM::LoadLibraries(int institutionId)
 
 void TMainDM::LoadLocations(int institutionId)
 {
-  // Thousands of locations take long to read at every dialog that lists them.
-  if (FLocationsOrder != LocationOrderBy) {
-    FLocationsRead.clear();
-    FLocationsOrder = LocationOrderBy;
-  }
-  auto read = FLocationsRead.constFind(institutionId);
-  if (read == FLocationsRead.cend()) {
-    std::vector<TLocationRecord> locations;
-    loadRows(*this,
-             QStringLiteral(
-                 "select LOCATION_ID, NAME from LOCATION where INSTITUTION_ID = :InstitutionID order by ") +
-                 LocationOrderBy,
-             {{"InstitutionID", institutionId}}, [&locations](TOracleQuery &q) {
-               // By position: a look-up by name a row costs more than the row's read.
-               locations.push_back({q.FieldAsInteger(0), q.FieldAsString(1)});
-             });
-    read = FLocationsRead.insert(institutionId, std::move(locations));
-  }
-  Locations = *read;
-}
-
-void TMainDM::LocationsChanged()
-{
-  FLocationsRead.clear();
+  Locations.clear();
+  loadRows(*this,
+           QStringLiteral(
+               "select LOCATION_ID, NAME from LOCATION where INSTITUTION_ID = :InstitutionID order by ") +
+               LocationOrderBy,
+           {{"InstitutionID", institutionId}}, [this](TOracleQuery &q) {
+             // By position: a look-up by name a row costs more than the row's read.
+             Locations.push_back({q.FieldAsInteger(0), q.FieldAsString(1)});
+           });
 }
 
 void TMainDM::LoadItemClasses(int institutionId)
@@ -820,12 +804,12 @@ void TMainDM::SelectSystemString(TOracleQuery &query, int parameterId, int insti
   TSystemParameters::Select(query, TParameterKind::String, parameterId, institutionId);
 }
 
-void TMainDM::SetSystemToggle(TOracleQuery &query, int parameterId, int institutionId, int value)
+void TMainDM::SetSystemToggle(TOracleQuery &query, int parameterId, int institutionId, qint64 value)
 {
   TSystemParameters::Set(query, TParameterKind::Toggle, parameterId, institutionId, UserId, value);
 }
 
-void TMainDM::SetSystemNumeric(TOracleQuery &query, int parameterId, int institutionId, int value)
+void TMainDM::SetSystemNumeric(TOracleQuery &query, int parameterId, int institutionId, qint64 value)
 {
   TSystemParameters::Set(query, TParameterKind::Numeric, parameterId, institutionId, UserId, value);
 }

@@ -169,11 +169,9 @@ public:
   void CheckNlsCharacterSet(TRegistry &registry, const QString &dbCharacterSet, const QString &keyPath);
 
   void LoadLibraries(int institutionId);
-  // Every location of the institution in the location order. Each institution's are read once a
-  // log-on: again in another order, or after LocationsChanged.
+  // Every location of the institution in the location order, as stored now: a dialog offers
+  // another workstation's changes too.
   void LoadLocations(int institutionId);
-  // A location was added, renamed or deleted: the next LoadLocations reads them again.
-  void LocationsChanged();
   void LoadItemClasses(int institutionId);
   void LoadType1ItemClasses();
   void LoadPatronTypes();
@@ -201,8 +199,8 @@ public:
   void SelectSystemNumeric(TOracleQuery &query, int parameterId, int institutionId);
   void SelectSystemString(TOracleQuery &query, int parameterId, int institutionId);
   // Updates the row, or inserts it (with a new id from Generic_Seq) when there is none.
-  void SetSystemToggle(TOracleQuery &query, int parameterId, int institutionId, int value);
-  void SetSystemNumeric(TOracleQuery &query, int parameterId, int institutionId, int value);
+  void SetSystemToggle(TOracleQuery &query, int parameterId, int institutionId, qint64 value);
+  void SetSystemNumeric(TOracleQuery &query, int parameterId, int institutionId, qint64 value);
   void SetSystemString(TOracleQuery &query, int parameterId, int institutionId, const QString &value);
   void DeleteSystemString(TOracleQuery &query, int parameterId, int institutionId);
   void DeleteSystemNumeric(TOracleQuery &query, int parameterId, int institutionId);
@@ -213,10 +211,6 @@ private:
   int permissionValue(size_t position) const;
   int count(const QString &sql, int institutionId, int asrLocationType = -1);
   void showMessage(const TMessageString *message);
-
-  // The locations of each institution read, all in the order FLocationsOrder.
-  QHash<int, std::vector<TLocationRecord>> FLocationsRead;
-  QString FLocationsOrder;
 };
 
 // The one data module of the program, set by the program block when it creates it.

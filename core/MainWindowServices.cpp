@@ -6,7 +6,9 @@
 #include "platform/oracle/Query.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/KeyRefusal.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -289,10 +291,14 @@ void IMainWindowServices::UserFullName(int userId, QString &name)
     name = query->FieldAsString(QStringLiteral("FULL_NAME"));
 }
 
-void IMainWindowServices::DigitsOnlyKeyPress(QObject *, QChar &key)
+void IMainWindowServices::DigitsOnlyKeyPress(QObject *sender, QChar &key)
 {
-  if (key != QChar(8) && (key < QLatin1Char('0') || key > QLatin1Char('9')))
+  if (key != QChar(8) && (key < QLatin1Char('0') || key > QLatin1Char('9'))) {
+    // A sign or a letter is refused and told; a control key goes without a word.
+    if (auto *edit = qobject_cast<QWidget *>(sender); edit && key.isPrint())
+      ui::RefuseKey(edit, ui::WholeNumbersOnlyText());
     key = QChar(0);
+  }
 }
 
 int IMainWindowServices::ClientViewHelpContext(int viewId)

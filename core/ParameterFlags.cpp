@@ -8,13 +8,13 @@
 
 namespace {
 
-// The global row's value, or nothing when there is no row.
-std::optional<int> globalValue(TParameterKind kind, int parameterId)
+// The global row's value, as wide as its column, or nothing when there is no row.
+std::optional<qint64> globalValue(TParameterKind kind, int parameterId)
 {
   const std::optional<QVariant> value = TSystemParameters::Value(MainDM->MainSession, kind, parameterId);
   if (!value)
     return std::nullopt;
-  return value->toInt();
+  return value->toLongLong();
 }
 
 } // namespace

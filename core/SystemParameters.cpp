@@ -7,6 +7,7 @@
 #include "platform/ui/WholeNumber.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <set>
 #include <utility>
@@ -170,7 +171,8 @@ std::optional<QVariant> selectedValue(TOracleQuery &query, const TParameter &par
 }
 
 // Whether two values of the parameter's rows are the same, whatever the types they came as (a
-// control's text, the column's number).
+// control's text, the column's number). Whole numbers are compared in 64 bits, beyond a double's
+// digits.
 bool sameValue(TParameterKind kind, const std::optional<QVariant> &a, const std::optional<QVariant> &b)
 {
   if (!a || !b)
@@ -179,6 +181,11 @@ bool sameValue(TParameterKind kind, const std::optional<QVariant> &a, const std:
     return a->isNull() && b->isNull();
   if (kind == TParameterKind::String)
     return a->toString() == b->toString();
+  bool aWhole = false, bWhole = false;
+  const qint64 i = a->toString().trimmed().toLongLong(&aWhole),
+               j = b->toString().trimmed().toLongLong(&bWhole);
+  if (aWhole && bWhole)
+    return i == j;
   bool aNumber = false, bNumber = false;
   const double x = a->toDouble(&aNumber), y = b->toDouble(&bNumber);
   return aNumber && bNumber ? x == y : a->toString() == b->toString();
@@ -188,6 +195,11 @@ bool sameValue(TParameterKind kind, const std::optional<QVariant> &a, const std:
 // shows as, as the user left it; so does a text's, which an empty text would delete.
 std::optional<QVariant> valueToWrite(const TParameter &parameter)
 {
+  // A row whose binding the user left as it showed it is written back as it was read: a number
+  // past what the control holds, a code the control offers no item for, NULL shown as a value.
+  if (parameter.Read && *parameter.Read && parameter.Shown &&
+      sameValue(parameter.Kind, parameter.Value, *parameter.Shown))
+    return *parameter.Read;
   const bool readNull = parameter.Read && *parameter.Read && (*parameter.Read)->isNull();
   if (readNull && !parameter.Value && parameter.Kind == TParameterKind::String)
     return **parameter.Read;
@@ -209,6 +221,7 @@ void TParameterSet::Load(TOracleSession *session)
   for (TParameter &parameter : FParameters) {
     parameter.Value = selectedValue(query, parameter);
     parameter.Read = parameter.Value;
+    parameter.Shown.reset();
     parameter.Written.reset();
     parameter.Timestamp = parameter.Value ? query.FieldAsDate(QStringLiteral("Timestamp")) : QDateTime();
     parameter.ModifiedBy = parameter.Value ? query.FieldAsInteger(QStringLiteral("Modified_By")) : 0;
@@ -241,6 +254,7 @@ void TParameterSet::Save(TOracleQuery &query, int currentUser) const
 TParameter &TParameterBindings::added(TParameterKind kind, int parameterId, int institutionId)
 {
   FAudits.emplace_back();
+  FControls.emplace_back();
   return FParameters.Add(kind, parameterId, institutionId);
 }
 
@@ -262,11 +276,12 @@ void TParameterBindings::ShowAudit(std::function<void(const QDateTime &timestamp
 namespace {
 
 // What a control shows as a whole number: a check box 1 or 0, a combo box its item's id, an edit
-// its text read as a number; `missing` for what is no number. A number beyond the parameter's 32
-// bits raises ENumberTooLarge: the save fails with the dialog's message, nothing stored wrapped.
+// its text read as a number; `missing` for what is no number. The parameter's column is as wide as
+// 64 bits: a number beyond them raises ENumberTooLarge, and the save fails with the dialog's
+// message, nothing stored wrapped.
 QVariant wholeNumberOf(const QVariant &shown, const QVariant &missing)
 {
-  return WholeNumber::Take(shown).value_or(missing.toInt());
+  return WholeNumber::TakeLarge(shown).value_or(missing.toLongLong());
 }
 
 } // namespace
@@ -275,6 +290,8 @@ void TParameterBindings::Bind(QWidget *control, TParameterKind kind, int paramet
                               const QVariant &missing)
 {
   TParameter *parameter = &added(kind, parameterId, institutionId);
+  FControls.back() = {control,
+                      qobject_cast<QComboBox *>(control) || qobject_cast<QAbstractButton *>(control)};
   // A string's edit holds no more than the row's column, unless the dialog gave it a shorter limit.
   const auto *line = qobject_cast<const QLineEdit *>(control);
   if (kind == TParameterKind::String && !TextLimitOf(control) &&
@@ -284,13 +301,13 @@ void TParameterBindings::Bind(QWidget *control, TParameterKind kind, int paramet
     StoredIn(control, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
   if (missing.isValid())
     parameter->ShownForNull =
-        kind == TParameterKind::String ? QVariant(missing.toString()) : QVariant(missing.toInt());
+        kind == TParameterKind::String ? QVariant(missing.toString()) : QVariant(missing.toLongLong());
   FBinder.Add({control,
                [control, parameter, missing] {
                  const bool stored = parameter->Value && !parameter->Value->isNull();
                  QVariant value = stored ? *parameter->Value : missing;
                  if (stored && parameter->Kind != TParameterKind::String)
-                   value = value.toInt();
+                   value = value.toLongLong();
                  TBinder::SetValue(control, value);
                },
                [control, parameter, missing] {
@@ -326,15 +343,17 @@ void TParameterBindings::AddString(QLineEdit *edit, int parameterId, int institu
 void TParameterBindings::AddField(bool &field, int parameterId, bool missing, int institutionId)
 {
   Add({TParameterKind::Toggle, parameterId, institutionId,
-       [&field, missing](const QVariant &value) { field = value.isValid() ? value.toInt() != 0 : missing; },
+       [&field, missing](const QVariant &value) {
+         field = value.isValid() ? value.toLongLong() != 0 : missing;
+       },
        [&field]() -> std::optional<QVariant> { return field ? 1 : 0; }});
 }
 
-void TParameterBindings::AddField(int &field, TParameterKind kind, int parameterId, int missing,
+void TParameterBindings::AddField(qint64 &field, TParameterKind kind, int parameterId, qint64 missing,
                                   int institutionId)
 {
   Add({kind, parameterId, institutionId,
-       [&field, missing](const QVariant &value) { field = value.isValid() ? value.toInt() : missing; },
+       [&field, missing](const QVariant &value) { field = value.isValid() ? value.toLongLong() : missing; },
        [&field]() -> std::optional<QVariant> { return field; }});
 }
 
@@ -345,11 +364,49 @@ void TParameterBindings::Load(TOracleSession *session)
     if (FAudits[size_t(i)] && FParameters[i].Value)
       FAudits[size_t(i)](FParameters[i].Timestamp, FParameters[i].ModifiedBy);
   FBinder.ShowAll();
+  noteValuesAsShown();
+}
+
+void TParameterBindings::noteValuesAsShown()
+{
+  FAsShown.clear();
+  FBinder.TakeEach();
+  for (int i = 0; i < FParameters.Count(); ++i) {
+    TParameter &parameter = FParameters[i];
+    FAsShown.emplace_back(&parameter, parameter.Value);
+    // An edit's row that the save takes as it was taken here is written back as read (a choice's
+    // row is kept by keepValuesAsStored, which tells a choice made from one left alone).
+    if (FControls[size_t(i)].Choice)
+      parameter.Shown.reset();
+    else
+      parameter.Shown = parameter.Value;
+    parameter.Value = parameter.Read.value_or(std::nullopt);
+  }
+}
+
+void TParameterBindings::keepValuesAsStored() const
+{
+  for (size_t i = 0; i < FAsShown.size(); ++i) {
+    const auto &[control, choice] = FControls[i];
+    TParameter *parameter = FAsShown[i].first;
+    if (!choice)
+      continue;
+    const bool stored = parameter->Read && *parameter->Read;
+    // Once a choice of the user's was written, going back to the one shown is a choice too.
+    const bool writtenAsRead =
+        !parameter->Written || sameValue(parameter->Kind, *parameter->Written, *parameter->Read);
+    // A control's own item chosen is a choice, though it saves what the control saves for none.
+    const bool unchanged = control ? FBinder.Unchanged(control)
+                                   : sameValue(parameter->Kind, parameter->Value, FAsShown[i].second);
+    if (stored && writtenAsRead && unchanged)
+      parameter->Value = *parameter->Read;
+  }
 }
 
 void TParameterBindings::Save(TOracleQuery &query, int currentUser) const
 {
   FBinder.TakeAll();
+  keepValuesAsStored();
   FParameters.Save(query, currentUser);
 }
 

@@ -70,6 +70,10 @@ struct TParameter {
   // finds anything else stored would overwrite another workstation's change. Unset until read.
   std::optional<std::optional<QVariant>> Read = std::nullopt;
   mutable std::optional<std::optional<QVariant>> Written = std::nullopt;
+  // What the dialog's binding gave back right after showing the row (set by TParameterBindings):
+  // a save that takes the same again writes the row back as it was read, whatever the control could
+  // show of it. Unset without a binding.
+  std::optional<std::optional<QVariant>> Shown = std::nullopt;
   // What a row holding NULL shows as, where that is not 0 or an empty text (a binding's value for
   // an empty row): a save that finds the value so writes a row read NULL back NULL.
   QVariant ShownForNull = {};
@@ -138,17 +142,22 @@ public:
                  bool deleteWhenEmpty = false);
 
   // A model's field instead of a control: a toggle kept as a Boolean (any value but 0 is true,
-  // saved as 1 or 0), or a whole number of a toggle or numeric; `missing` when there is no row, false
-  // or 0 when it holds NULL.
+  // saved as 1 or 0), or a whole number of a toggle or numeric, held as wide as its column (64
+  // bits); `missing` when there is no row, false or 0 when it holds NULL.
   void AddField(bool &field, int parameterId, bool missing = false,
                 int institutionId = SystemParameter::GlobalRow);
-  void AddField(int &field, TParameterKind kind, int parameterId, int missing,
+  void AddField(qint64 &field, TParameterKind kind, int parameterId, qint64 missing,
                 int institutionId = SystemParameter::GlobalRow);
 
-  // Reads every bound row on the session, in the order added, and shows it.
+  // Reads every bound row on the session, in the order added, and shows it. A row whose binding
+  // then gives back at the save what it gave right after showing it is written back as read.
   void Load(TOracleSession *session);
   // Takes every binding's value and writes them in order on the query's session as the given
-  // user; nothing is committed (the caller's save scope commits).
+  // user; nothing is committed (the caller's save scope commits). A row whose choice shows what it
+  // showed as loaded (a list, a check box or a radio button bound by Bind), or whose binding gives
+  // what it gave then (Add), keeps the value stored, one the choice has no item for (a list's code,
+  // a check box's 5, a radio group's) included: only a choice the user made is written over it. A
+  // parameter without a row gets the value shown.
   void Save(TOracleQuery &query, int currentUser) const;
   // The same on a query of its own on the session.
   void Save(TOracleSession *session, int currentUser) const;
@@ -158,9 +167,21 @@ public:
 
 private:
   TParameter &added(TParameterKind kind, int parameterId, int institutionId);
+  // What the bindings gave for the controls as loaded, and the values kept where they still do.
+  void noteValuesAsShown();
+  void keepValuesAsStored() const;
 
   TParameterSet FParameters;
   TBinder FBinder;
   // One per parameter.
   std::vector<std::function<void(const QDateTime &timestamp, int modifiedBy)>> FAudits;
+  // Per parameter, the control bound by Bind (none for a binding of the dialog's own) and whether
+  // it is a choice (a list, a check box, a radio button), and what its binding gave for the
+  // controls as loaded.
+  struct TBoundControl {
+    QWidget *Control = nullptr;
+    bool Choice = true;
+  };
+  std::vector<TBoundControl> FControls;
+  std::vector<std::pair<TParameter *, std::optional<QVariant>>> FAsShown;
 };

@@ -1,5 +1,6 @@
 #include "platform/oracle/Session.h"
 #include "platform/oracle/DiskErrors.h"
+#include "platform/oracle/ExecutionHook.h"
 
 #include "platform/oracle/internal/Accounts.h"
 #include "platform/oracle/internal/Connection.h"
@@ -207,6 +208,7 @@ void TOracleSession::EnsureTransaction()
 {
   if (!sqlite3_get_autocommit(Connection().Handle()))
     return;
+  oracle::RunBeforeExecution(this, FExecutions);
   run("BEGIN IMMEDIATE");
 }
 
@@ -266,7 +268,9 @@ void TOracleSession::CountExecution()
   // A commit that could not be put on the disk is settled out of the log before anything else.
   if (FConnection && !FBroken && FConnection->LogUnsettled() && !InTransaction())
     FConnection->SettleLog();
-  if (++FExecutions != FFaultAt || FFaultAt == 0)
+  ++FExecutions;
+  oracle::RunBeforeExecution(this, FExecutions);
+  if (FExecutions != FFaultAt || FFaultAt == 0)
     return;
   if (FFaultCode == 3113) {
     BreakConnection(TBreakMode::Reconnectable);
@@ -528,3 +532,38 @@ bool TOracleSession::setConstraints(const QString &sql)
   Connection().SetConstraintsDeferred(names, deferred);
   return true;
 }
+
+namespace oracle {
+
+namespace {
+
+std::unordered_map<const TOracleSession *, TExecutionHook> &executionHooks()
+{
+  static std::unordered_map<const TOracleSession *, TExecutionHook> hooks;
+  return hooks;
+}
+
+} // namespace
+
+void SetBeforeExecution(const TOracleSession *session, TExecutionHook hook)
+{
+  if (hook)
+    executionHooks()[session] = std::move(hook);
+  else
+    executionHooks().erase(session);
+}
+
+void RunBeforeExecution(const TOracleSession *session, int number)
+{
+  auto &hooks = executionHooks();
+  if (hooks.empty())
+    return;
+  const auto found = hooks.find(session);
+  if (found != hooks.end()) {
+    // A copy: the hook may clear itself.
+    const TExecutionHook hook = found->second;
+    hook(number);
+  }
+}
+
+} // namespace oracle

@@ -201,3 +201,24 @@ bool TBinder::Changed() const
       return true;
   return false;
 }
+
+bool TBinder::Unchanged(const QWidget *control) const
+{
+  for (const TEntry &entry : FEntries)
+    if (entry.Binding.Control == control)
+      return ValueOf(control) == entry.Shown;
+  return false;
+}
+
+void TBinder::TakeEach() const
+{
+  for (const TEntry &entry : FEntries)
+    if (!entry.Binding.KeepUnchanged || !entry.Binding.Control ||
+        ValueOf(entry.Binding.Control) != entry.Shown) {
+      try {
+        entry.Binding.Take();
+      } catch (const std::exception &) {
+        // The save takes it again and fails there with the dialog's message.
+      }
+    }
+}

@@ -135,15 +135,18 @@ public:
       markNumber(control);
   }
   // A combo box's choice where choosing nothing is a value of its own: shows the item whose id (or
-  // position) is the field, no item for a value no item has, and takes `none` when no item is
-  // current. Every take stores the choice, changed or not.
-  template <class T> void BindChoice(QWidget *combo, T &field, T none)
+  // position) is the field, no item for a value no item has, and takes `none` when the user leaves
+  // no item current. A choice the user left alone keeps the field as loaded (a stored code no item
+  // offers stays), unless `takeUnchanged`: a dialog that writes its controls into a new record
+  // takes every one.
+  template <class T> void BindChoice(QWidget *combo, T &field, T none, bool takeUnchanged = false)
   {
     Add({combo, [combo, &field] { SetValue(combo, QVariant::fromValue(field)); },
          [combo, &field, none] {
            const QVariant value = ValueOf(combo);
            field = value.isValid() ? value.value<T>() : none;
-         }});
+         },
+         !takeUnchanged});
   }
   // A field the control shows and never takes back (what the system keeps, read only).
   template <class T> void ShowOnly(QWidget *control, const T &field)
@@ -165,6 +168,12 @@ public:
   void TakeAll() const;
   // Whether a control's value differs from what ShowAll last put into it.
   bool Changed() const;
+  // Whether the bound control shows what ShowAll last put into it.
+  bool Unchanged(const QWidget *control) const;
+  // Reads every control back into its field as TakeAll does, each on its own and without the amount
+  // checks: a control whose value cannot be taken (it raises) leaves its field as it was. For what a
+  // save would take of the controls as shown.
+  void TakeEach() const;
 
 private:
   static void markNumber(QWidget *control);

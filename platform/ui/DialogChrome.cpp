@@ -1,5 +1,6 @@
 #include "platform/ui/DialogChrome.h"
 
+#include "platform/ui/EditWidth.h"
 #include "platform/ui/PastedText.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/WholeNumberKeys.h"
@@ -33,7 +34,9 @@ public:
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override
   {
-    if (event->type() == QEvent::KeyPress && (*FHandler)(static_cast<QKeyEvent *>(event)))
+    // A pasted character was asked about by the rule given for pastes.
+    if (event->type() == QEvent::KeyPress && !IsPastedKey(event) &&
+        (*FHandler)(static_cast<QKeyEvent *>(event)))
       return true;
     return QObject::eventFilter(watched, event);
   }
@@ -112,8 +115,11 @@ QLineEdit *DigitsEdit(QWidget *parent, const char *name, int maxDigits, const QS
 {
   QLineEdit *edit = Edit(parent, name, 0, text);
   edit->setValidator(new TDigitsValidator(edit));
-  if (maxDigits > 0)
+  if (maxDigits > 0) {
     LimitText(edit, {maxDigits, TLengthUnit::Characters});
+    // A narrower edit scrolls the number and shows "25" of 125.
+    ShowDigits(edit, maxDigits);
+  }
   RefuseFractions(edit);
   return edit;
 }

@@ -43,9 +43,9 @@ QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons);
 // stored value as it is shown.
 QLineEdit *Edit(QWidget *parent, const char *name, int maxLength = 0, const QString &text = {});
 
-// A line edit that takes digits only, at most `maxDigits` of them (0: any number), showing `text`;
-// a longer value the program sets is shown whole. Typing or pasting a value above the largest whole
-// number the program holds (2147483647) is refused.
+// A line edit that takes digits only, at most `maxDigits` of them (0: any number), and is wide enough
+// to show them, showing `text`; a longer value the program sets is shown whole. Typing or pasting a value
+// above the largest whole number the program holds (2147483647) is refused.
 QLineEdit *DigitsEdit(QWidget *parent, const char *name, int maxDigits = 0, const QString &text = {});
 
 // A multi-line edit that keeps at most `maxLength` characters (0: any number): typing stops at the

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/ui/BulkFill.h"
+#include "platform/ui/PastedText.h"
 
 #include <QChildEvent>
 #include <QCloseEvent>
@@ -248,6 +249,7 @@ QObject *ComponentList::FindComponent(const QString &name) const
 
 TForm::TForm(QWidget *owner) : QDialog(owner), FComponents(new ui::ComponentList(this))
 {
+  ui::HoldEveryPaste();
   if (owner)
     setFont(owner->font());
 }

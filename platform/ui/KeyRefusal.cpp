@@ -28,4 +28,9 @@ QString WholeNumbersOnlyText()
   return QStringLiteral("This field takes whole numbers only.");
 }
 
+QString NumbersOnlyText()
+{
+  return QStringLiteral("This field takes numbers only.");
+}
+
 } // namespace ui

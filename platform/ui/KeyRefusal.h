@@ -17,5 +17,7 @@ QString RefusedKeyTip();
 
 // The limit of an edit that holds a whole number.
 QString WholeNumbersOnlyText();
+// The limit of an edit that holds a number with decimals.
+QString NumbersOnlyText();
 
 } // namespace ui

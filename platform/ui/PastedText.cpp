@@ -4,8 +4,10 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/TextLimit.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -16,6 +18,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QValidator>
 #include <vector>
 
@@ -24,6 +27,16 @@ namespace ui {
 namespace {
 
 const QString guardName = QStringLiteral("quarnellPasteGuard");
+
+// The key of a pasted character being put to an edit's filters, and the edit, while it is.
+const QEvent *probedKey = nullptr;
+const QWidget *probedEdit = nullptr;
+// Whether the probed key went past the edit (to its parent): no filter of the edit stopped it.
+bool probedKeyPassed = false;
+
+class TPasteGuard;
+TPasteGuard *guardOf(const QWidget *edit);
+void watchPastes();
 
 bool isReadOnly(const QWidget *edit)
 {
@@ -64,6 +77,8 @@ public:
         Beep();
         return;
       }
+      if (typingRefuses(text))
+        return;
       taken = true;
     });
     return taken;
@@ -123,10 +138,10 @@ protected:
   }
 
 private:
-  // A line edit that shows a text its validator refuses (a value stored outside what the edit
-  // takes) takes whatever comes next, as a change from one refused text to another: a paste over
-  // such a text is held to the validator here, as the keys are once the first one made the text
-  // one the validator takes. The length a text limit cuts to is no refusal.
+  // Whether the edit's validator refuses the text the paste would make. Qt drops such a paste
+  // without a word, where a refused key is told; and a line edit that shows a text its validator
+  // refuses (a value stored outside what the edit takes) would take whatever comes next, as a
+  // change from one refused text to another. The length a text limit cuts to is no refusal.
   bool validatorRefuses(const QString &pasted) const
   {
     const auto *line = qobject_cast<const QLineEdit *>(FEdit);
@@ -136,14 +151,47 @@ private:
     if (!validator)
       return false;
     QString text = line->text();
-    int position = line->cursorPosition();
-    if (validator->validate(text, position) != QValidator::Invalid)
-      return false;
-    text = line->text();
     const int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
     text.replace(start, line->selectedText().size(), pasted);
-    position = start + int(pasted.size());
+    int position = start + int(pasted.size());
     return validator->validate(text, position) == QValidator::Invalid;
+  }
+
+  // Whether a filter of the edit's keys refuses one of the characters typed, whatever its kind (a
+  // rule given or not, an event filter, the edit's own key handling): each printable character is
+  // sent to the edit as the key that types it, the edit read-only meanwhile so that it types
+  // nothing. A key that a filter stops is refused, and told as the filter tells a typed one; a key
+  // that reaches the edit goes no further (its parents never see it). The edit's validator and
+  // length are no filter of keys: Qt holds a paste to them.
+  bool typingRefuses(const QString &text) const
+  {
+    // The edit of a combo or spin box is held by the items and the range of its box.
+    auto *line = qobject_cast<QLineEdit *>(FEdit);
+    if (!line || line->isReadOnly() || probedKey || qobject_cast<QComboBox *>(line->parentWidget()) ||
+        qobject_cast<QAbstractSpinBox *>(line->parentWidget()))
+      return false;
+    watchPastes();
+    line->setReadOnly(true);
+    bool refused = false;
+    for (const QChar c : text) {
+      if (!c.isPrint())
+        continue;
+      QKeyEvent key(QEvent::KeyPress, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+      probedKey = &key;
+      probedEdit = line;
+      probedKeyPassed = false;
+      QCoreApplication::sendEvent(line, &key);
+      probedKey = nullptr;
+      probedEdit = nullptr;
+      // A key the edit itself took (it takes none read-only) or that went on to its parents
+      // passed every filter.
+      if (!probedKeyPassed && key.isAccepted()) {
+        refused = true;
+        break;
+      }
+    }
+    line->setReadOnly(false);
+    return refused;
   }
 
   // The edit's own context menu, shown as the edit shows it, whose Paste is held to the rules.
@@ -187,12 +235,77 @@ TPasteGuard *guardOf(const QWidget *edit)
   return dynamic_cast<TPasteGuard *>(edit->findChild<QObject *>(guardName, Qt::FindDirectChildrenOnly));
 }
 
+// The edit a paste gesture is meant for: a line edit, or a multi-line edit through itself or its
+// viewport (its mouse, drops and context menu come there).
+QWidget *pastedEdit(QObject *watched)
+{
+  if (qobject_cast<QLineEdit *>(watched) || qobject_cast<QPlainTextEdit *>(watched))
+    return static_cast<QWidget *>(watched);
+  auto *widget = qobject_cast<QWidget *>(watched);
+  auto *memo = widget ? qobject_cast<QPlainTextEdit *>(widget->parentWidget()) : nullptr;
+  return memo && memo->viewport() == widget ? memo : nullptr;
+}
+
+// Every edit of the program is held to what typing takes, whether or not a rule was given for it:
+// before the first paste into an edit reaches it, the edit gets its guard, which then asks the
+// edit's key filters themselves about the pasted characters. And a probed key stops where it left
+// the edit.
+class TPasteWatcher final : public QObject {
+public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (probedKey && event == probedKey) {
+      if (watched == probedEdit)
+        return false;
+      probedKeyPassed = true;
+      return true;
+    }
+    switch (event->type()) {
+    case QEvent::KeyPress:
+      if (!static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
+        return false;
+      break;
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+    case QEvent::MouseButtonRelease:
+      break;
+    default:
+      return false;
+    }
+    if (QWidget *edit = pastedEdit(watched); edit && !guardOf(edit))
+      new TPasteGuard(edit);
+    return false;
+  }
+};
+
+void watchPastes()
+{
+  static QPointer<TPasteWatcher> watcher;
+  if (watcher || !QCoreApplication::instance())
+    return;
+  watcher = new TPasteWatcher(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(watcher);
+}
+
 } // namespace
+
+void HoldEveryPaste()
+{
+  watchPastes();
+}
+
+bool IsPastedKey(const QEvent *event)
+{
+  return event && event == probedKey;
+}
 
 void HoldPastes(QWidget *edit, TRefusesCharacter refuses)
 {
   if (!qobject_cast<QLineEdit *>(edit) && !qobject_cast<QPlainTextEdit *>(edit))
     return;
+  watchPastes();
   TPasteGuard *guard = guardOf(edit);
   if (!guard)
     guard = new TPasteGuard(edit);
@@ -206,18 +319,29 @@ void RefusePastedLineBreaks(QWidget *memo)
   });
 }
 
+namespace {
+
+// The edit's guard; one made for an edit without rules, whose filters of its keys are asked.
+const TPasteGuard *guardMade(QWidget *edit)
+{
+  if (!qobject_cast<QLineEdit *>(edit) && !qobject_cast<QPlainTextEdit *>(edit))
+    return nullptr;
+  watchPastes();
+  const TPasteGuard *guard = guardOf(edit);
+  return guard ? guard : new TPasteGuard(edit);
+}
+
+} // namespace
+
 bool TakesPaste(QWidget *edit, const QString &text)
 {
-  const TPasteGuard *guard = guardOf(edit);
+  const TPasteGuard *guard = guardMade(edit);
   return !guard || guard->Takes(text);
 }
 
 void Paste(QLineEdit *edit)
 {
-  if (const TPasteGuard *guard = guardOf(edit))
-    guard->PasteClipboard();
-  else
-    edit->paste();
+  guardMade(edit)->PasteClipboard();
 }
 
 } // namespace ui

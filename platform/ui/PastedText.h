@@ -3,13 +3,16 @@
 // menu's Paste, a drop, the selection pasted with the middle button) whose text holds a character
 // the filter refuses is refused whole, and the refusal is told as the refused key is told (a beep,
 // a message or nothing). ui::OnKeyPress and ui::RefuseFractions hold the pastes of the edits they
-// filter; an edit that filters its keys otherwise gives its rule with HoldPastes.
+// filter; an edit that filters its keys otherwise may give its rule with HoldPastes. Whatever rules
+// an edit has, a paste into a line edit is also put to the filters of its keys themselves, as the
+// keys that type it (HoldEveryPaste): no filter of keys is passed by a paste.
 #pragma once
 
 #include <QChar>
 #include <QString>
 #include <functional>
 
+class QEvent;
 class QLineEdit;
 class QWidget;
 
@@ -18,6 +21,16 @@ namespace ui {
 // Answers whether one character of a pasted text is refused, after telling it as a typed key is
 // told.
 using TRefusesCharacter = std::function<bool(QChar c)>;
+
+// Holds the pastes into every line edit and multi-line edit of the program to the filters of their
+// keys, whatever kind of filter they have: each character of a paste into a line edit is put to its
+// filters as the key that types it, and a paste holding one they refuse is refused whole (the edits
+// of combo and spin boxes are held by their boxes). A form does it when it is made; HoldPastes too.
+void HoldEveryPaste();
+
+// Whether the key is one of a paste's characters put to the filters of an edit's keys: a filter
+// that gave its rule with HoldPastes lets it pass, as its rule was asked about the character.
+bool IsPastedKey(const QEvent *event);
 
 // Holds the pastes into a line edit or a multi-line edit to the rule (any other widget is left as
 // it is). An edit may have several rules: those given later are asked first about each character,
@@ -28,7 +41,7 @@ void HoldPastes(QWidget *edit, TRefusesCharacter refuses);
 // pasted line break either: such a paste is refused, as silently as Enter.
 void RefusePastedLineBreaks(QWidget *memo);
 
-// Whether the edit's rules take the text; the refusal is told. True for an edit without rules.
+// Whether the edit's rules and the filters of its keys take the text; the refusal is told.
 bool TakesPaste(QWidget *edit, const QString &text);
 
 // Pastes the clipboard's text into the edit as its own Paste does, held to its rules (an Edit

@@ -1,6 +1,7 @@
 #include "platform/ui/TextLimit.h"
 
 #include "platform/ui/EditWidth.h"
+#include "platform/ui/KeyRefusal.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -55,6 +56,13 @@ TTextWidth allowed(TTextWidth width, const QString &before)
   return width;
 }
 
+// Tells beside the edit that what was typed or pasted was cut to its width: a limit counted in
+// bytes holds fewer letters of another script than it seems to.
+void tellCut(QWidget *edit, TTextWidth width)
+{
+  ui::ShowEditLimit(edit, CutToWidthText(width));
+}
+
 } // namespace
 
 void RemoveTextLimit(QWidget *edit)
@@ -76,6 +84,15 @@ qsizetype LengthIn(const QString &text, TLengthUnit unit)
     end -= size;
   }
   return length;
+}
+
+QString CutToWidthText(TTextWidth width)
+{
+  if (width.Unit == TLengthUnit::Utf8Bytes)
+    return QStringLiteral("This field holds %1 bytes: the text was cut to fit. A letter or sign outside the "
+                          "basic Latin ones takes two to four bytes.")
+        .arg(width.Length);
+  return QStringLiteral("This field holds %1 characters: the text was cut to fit.").arg(width.Length);
 }
 
 bool CutToFit(QString &text, int &position, TTextWidth width)
@@ -133,8 +150,11 @@ QValidator::State TTextLimit::validate(QString &input, int &position) const
   const State state = FInner ? FInner->validate(input, position) : Acceptable;
   if (!userEdit(FEdit))
     const_cast<TTextLimit *>(this)->setProperty(shownText, input);
-  else if (state != Invalid && FWidth)
-    CutToFit(input, position, allowed(*FWidth, property(shownText).toString()));
+  else if (state != Invalid && FWidth) {
+    const TTextWidth width = allowed(*FWidth, property(shownText).toString());
+    if (CutToFit(input, position, width))
+      tellCut(FEdit, width);
+  }
   return state;
 }
 
@@ -155,6 +175,7 @@ void TTextLimit::cutMemo()
   const qsizetype size = text.size();
   if (!CutToFit(text, position, width))
     return;
+  tellCut(memo, width);
   setProperty(shownText, text);
   // Only the cut parts go, so the rest keeps its formatting and the undo history its steps: the
   // part before the cursor, then the end.

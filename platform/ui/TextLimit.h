@@ -1,9 +1,9 @@
 // What a text control may hold: the width of the column its text is stored in, counted in
 // characters or in UTF-8 bytes as the database counts them. Typing stops at the width and a longer
-// paste is cut to it, so that the database never has to refuse a text for its length. A text the
-// program sets is shown whole: a stored value longer than the limit is never cut unseen, and what
-// the user types or pastes into it may not make it longer. A line edit or a multi-line edit takes a
-// limit; a grid takes one per column.
+// paste is cut to it, so that the database never has to refuse a text for its length; a tip below
+// the edit says so. A text the program sets is shown whole: a stored value longer than the limit is
+// never cut unseen, and what the user types or pastes into it may not make it longer. A line edit
+// or a multi-line edit takes a limit; a grid takes one per column.
 #pragma once
 
 #include <QPointer>
@@ -25,6 +25,8 @@ struct TTextWidth {
 
 // The text's length in the unit; characters are Unicode code points, as the database counts them.
 qsizetype LengthIn(const QString &text, TLengthUnit unit);
+// What the edit tells when a text typed or pasted into it was cut to the width.
+QString CutToWidthText(TTextWidth width);
 // Cuts the text to the width: first what stands just before `position` (where it was typed or
 // pasted), then the end; `position` moves with the cut. Answers whether anything was cut.
 bool CutToFit(QString &text, int &position, TTextWidth width);

@@ -73,3 +73,37 @@ std::optional<int> WholeNumber::Take(const QVariant &value)
     return std::nullopt;
   return Take(number);
 }
+
+std::optional<qint64> WholeNumber::TakeLarge(const QVariant &value)
+{
+  if (!value.isValid() || value.isNull())
+    return std::nullopt;
+  switch (value.typeId()) {
+  case QMetaType::Bool:
+    return value.toBool() ? 1 : 0;
+  case QMetaType::Int:
+  case QMetaType::LongLong:
+  case QMetaType::UInt:
+    return value.toLongLong();
+  case QMetaType::QString:
+    if (!isWholeNumber(value.toString().trimmed()))
+      return std::nullopt;
+    return TakeLarge(value.toString());
+  default:
+    break;
+  }
+  bool ok = false;
+  const double number = value.toDouble(&ok);
+  if (!ok)
+    return std::nullopt;
+  return TakeLarge(number);
+}
+
+qint64 WholeNumber::TakeLarge(double value)
+{
+  const double whole = std::round(value);
+  // 2^63 is the first double past 64 bits.
+  if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0))
+    throw ENumberTooLarge();
+  return qint64(whole);
+}

@@ -30,4 +30,8 @@ qint64 TakeLarge(const QString &text, qint64 empty = 0);
 // a text's whole number; nothing for no value or a text that holds no whole number;
 // ENumberTooLarge beyond the field.
 std::optional<int> Take(const QVariant &value);
+// The same for a field of 64 bits: ENumberTooLarge beyond them.
+std::optional<qint64> TakeLarge(const QVariant &value);
+// The value rounded to a whole number (half away from zero); ENumberTooLarge beyond 64 bits.
+qint64 TakeLarge(double value);
 } // namespace WholeNumber

@@ -2,10 +2,12 @@
 
 #include "platform/ui/KeyRefusal.h"
 #include "platform/ui/PastedText.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QValidator>
 
 namespace ui {
 
@@ -21,6 +23,9 @@ protected:
   {
     switch (event->type()) {
     case QEvent::KeyPress: {
+      // A pasted point was refused by the rule given for pastes.
+      if (IsPastedKey(event))
+        break;
       const QString text = static_cast<QKeyEvent *>(event)->text();
       const bool point = text == QLatin1String(".") || text == QLatin1String(",");
       const bool digit = text.size() == 1 && text.front().isDigit();
@@ -30,6 +35,13 @@ protected:
         return true;
       }
       FInFraction = false;
+      // A sign or a letter the edit's validator refuses would be dropped without a word.
+      const bool typed = !(static_cast<QKeyEvent *>(event)->modifiers() &
+                           (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+      if (typed && text.size() == 1 && text.front().isPrint() && !digit && refused(text)) {
+        RefuseKey(static_cast<QWidget *>(watched), WholeNumbersOnlyText());
+        return true;
+      }
       break;
     }
     case QEvent::MouseButtonPress:
@@ -43,6 +55,28 @@ protected:
   }
 
 private:
+  // Whether the edit's validator refuses the text typed where the caret or selection is.
+  bool refused(const QString &typed) const
+  {
+    const auto *edit = static_cast<const QLineEdit *>(parent());
+    // A length limit cuts rather than refuses, and keeps what it is asked about as the edit's text:
+    // the validator behind it is asked instead.
+    const QValidator *validator = edit->validator();
+    if (const auto *limit = qobject_cast<const TTextLimit *>(validator))
+      validator = limit->Inner();
+    if (!validator || edit->isReadOnly())
+      return false;
+    QString text = edit->text();
+    int at = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+      at = edit->selectionStart();
+      text.remove(at, edit->selectedText().size());
+    }
+    text.insert(at, typed);
+    at += int(typed.size());
+    return validator->validate(text, at) == QValidator::Invalid;
+  }
+
   bool FInFraction = false;
 };
 

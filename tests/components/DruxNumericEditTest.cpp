@@ -97,7 +97,8 @@ const TKeyCase keyCases[] = {
     {"BackspaceAtTheStartDeletesNothing", 5, "|5.00", {{"BS", "|5.00"}}},
     {"DigitBeforeTheSeparatorInserts", 12.5, "12|.50", {{"4", "124|.50"}}},
     {"SeparatorMovesTheCaretBehindIt", 12.5, "", {{".", "12.|50"}, {"7", "12.7|0"}}},
-    {"MinusAndLettersAreDropped", 12.5, "12|.50", {{"-", "12|.50"}, {"a", "12|.50"}, {" ", "12|.50"}}},
+    // A sign, a letter or a blank is no part of the number: each is refused with a beep and the hint.
+    {"MinusAndLettersAreRefused", 12.5, "12|.50", {{"-", "12|.50"}, {"a", "12|.50"}, {" ", "12|.50"}}, 3},
     {"AnEighthIntegerDigitIsRefused", 1234567, "1234567|.00", {{"8", "1234567|.00"}}, 1},
     {"ADigitAboveTheMaximumIsRefused", 100, "100|.00", {{"0", "100|.00"}}, 1, 2, 100},
     {"UpToTheMaximumIsAccepted", 10, "10|.00", {{"0", "100|.00"}}, 0, 2, 100},
@@ -114,7 +115,12 @@ const TKeyCase keyCases[] = {
      {{"1", "1|"}, {"2", "12|"}, {".", "12|"}, {"5", "12|"}, {"0", "12|"}},
      3,
      0},
-    {"NoDecimalsTakesDigitsAgainAfterAnotherKey", 12, "12|", {{".", "12|"}, {"BS", "1|"}, {"3", "13|"}}, 1, 0},
+    {"NoDecimalsTakesDigitsAgainAfterAnotherKey",
+     12,
+     "12|",
+     {{".", "12|"}, {"BS", "1|"}, {"3", "13|"}},
+     1,
+     0},
 };
 
 INSTANTIATE_TEST_SUITE_P(NumericEdit, NumericEditKeys, testing::ValuesIn(keyCases),
@@ -310,8 +316,12 @@ TEST(NumericEdit, ARefusedKeyShowsTheLimitThatRefusedIt)
   } cases[] = {
       {"a point into a whole number", 0, 0, "12|", '.', "This field takes whole numbers only."},
       {"a decimal past the last", 2, 0, "12.50|", '9', "This field takes 2 decimals."},
-      {"a digit too many", 2, 0, "1234567|.00", '8', "This field takes at most 7 digits before the decimal point."},
+      {"a digit too many", 2, 0, "1234567|.00", '8',
+       "This field takes at most 7 digits before the decimal point."},
       {"above the maximum", 2, 100, "100|.00", '0', "This field takes values up to 100."},
+      {"a letter into a whole number", 0, 0, "12|", 'x', "This field takes whole numbers only."},
+      {"a sign into a whole number", 0, 0, "1|2", '-', "This field takes whole numbers only."},
+      {"a letter into a number with decimals", 2, 0, "12|.50", 'e', "This field takes numbers only."},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

@@ -793,18 +793,19 @@ TEST_F(LoadersTest, ListsAreSortedAndReplacedOnEachLoad)
   EXPECT_EQ(Module.GetLocationName(424242), QStringLiteral("424242"));
 }
 
-TEST_F(LoadersTest, LocationsAreReadOnceUntilTheyChange)
+// Another workstation adds, renames and deletes locations meanwhile: the next list offered is the
+// one stored now.
+TEST_F(LoadersTest, LocationsAreReadAsStoredAtEachLoad)
 {
   Module.LoadLocations(1);
   ASSERT_EQ(Module.Locations.size(), 4u);
   Run("insert into LOCATION (LOCATION_ID, INSTITUTION_ID, NAME) values (10003, 1, 'Annex')");
-  Module.LoadLocations(1);
-  EXPECT_EQ(Module.Locations.size(), 4u) << "read once";
-  Module.LocationsChanged();
+  Run("update LOCATION set NAME = 'Stack' where LOCATION_ID = 10001");
+  Run("delete from LOCATION where LOCATION_ID = 10002");
   Module.LoadLocations(1);
   EXPECT_EQ(column(Module.Locations, &TLocationRecord::Name),
-            (std::vector<QString>{QStringLiteral("Annex"), QStringLiteral("Attic"), QStringLiteral("branch"),
-                                  QStringLiteral("Main"), QStringLiteral("stacks")}));
+            (std::vector<QString>{QStringLiteral("Annex"), QStringLiteral("branch"), QStringLiteral("Main"),
+                                  QStringLiteral("Stack")}));
 }
 
 TEST_F(LoadersTest, CountsOfTheTreeArePerInstitution)

@@ -3,7 +3,11 @@
 
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/KeyRefusal.h"
 #include "tests/core/ShellCoreTestSupport.h"
+
+#include <QLineEdit>
 
 using namespace shellcoretest;
 
@@ -191,6 +195,24 @@ TEST(MainWindowServices, DigitsOnlyKeyPressLetsDigitsAndBackspaceThrough)
     QChar filtered = key;
     IMainWindowServices::DigitsOnlyKeyPress(nullptr, filtered);
     EXPECT_EQ(filtered, QChar(0)) << int(key.unicode());
+  }
+}
+
+// A sign or a letter dropped from a digits-only field is told below it, with a beep; a control key
+// is dropped without a word.
+TEST(MainWindowServices, DigitsOnlyKeyPressTellsARefusedSignOrLetter)
+{
+  QLineEdit edit;
+  for (const auto &[key, told] : {std::pair{QChar('-'), true}, std::pair{QChar('a'), true},
+                                  std::pair{QChar(0x0661), true}, std::pair{QChar(13), false}}) {
+    const TBeepCounter beeps;
+    QChar filtered = key;
+    IMainWindowServices::DigitsOnlyKeyPress(&edit, filtered);
+    EXPECT_EQ(filtered, QChar(0)) << int(key.unicode());
+    EXPECT_EQ(beeps.Count(), told ? 1 : 0) << int(key.unicode());
+    if (told) {
+      EXPECT_EQ(ui::RefusedKeyTip(), ui::WholeNumbersOnlyText()) << int(key.unicode());
+    }
   }
 }
 

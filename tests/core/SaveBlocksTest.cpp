@@ -20,8 +20,11 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <tuple>
 
 using namespace shellcoretest;
 using testsupport::Scripted;
@@ -327,7 +330,8 @@ TEST_F(SaveBlocksTest, BoundControlsShowDefaultsForMissingRowsAndSaveWhatTheySho
   number.setText("not a number");
   text.clear();
   bindings.Save(query, Module.UserId);
-  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Toggle, 58), QVariant(1));
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Toggle, 58), QVariant(2))
+      << "the box left alone keeps the value it shows as on";
   EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143), QVariant(1));
   EXPECT_FALSE(TSystemParameters::Value(&Session(), TParameterKind::String, 900, 1))
       << "an empty text deletes";
@@ -403,6 +407,115 @@ TEST_F(SaveBlocksTest, ARowReadEmptyStaysEmptyWhileItsValueIsWhatEmptyShowsAs)
     Session().Commit();
     EXPECT_EQ(stored(), change.after) << change.name;
   }
+}
+
+// A stored value a choice has no item for (another program's: a check box's 5, a list's 9, a radio
+// group's 3, a model's toggle 4) is kept by a save that leaves the choice as it showed it, and is
+// replaced by an item the user chooses; a choice written once is a choice when it goes back to the
+// one shown too. A parameter without a row gets what is shown.
+TEST_F(SaveBlocksTest, AValueNoItemOffersIsKeptUntilTheUserChoosesAnItem)
+{
+  QCheckBox check;
+  QComboBox codes; // items keeping their codes
+  codes.addItem("Minutes", 1);
+  codes.addItem("Hours", 2);
+  QComboBox positions; // items standing for 0, 1, 2
+  positions.addItems({"None", "One", "Two"});
+  QWidget group; // the radio buttons exclude each other
+  QRadioButton byName("By name", &group);
+  QRadioButton byCode("By code", &group);
+  bool modelToggle = false;
+  TParameterBindings bindings;
+  bindings.Bind(&check, TParameterKind::Toggle, 58);
+  bindings.Bind(&codes, TParameterKind::Toggle, 69, SystemParameter::GlobalRow, 1);
+  bindings.Bind(&positions, TParameterKind::Numeric, 143);
+  bindings.Add({TParameterKind::Toggle, 41, SystemParameter::GlobalRow,
+                [&](const QVariant &value) {
+                  (value.isValid() && value.toInt() == 1 ? byName : byCode).setChecked(true);
+                },
+                [&]() -> std::optional<QVariant> { return byName.isChecked() ? 1 : 0; }});
+  bindings.AddField(modelToggle, 42);
+  const auto store = [this](const QString &values) {
+    Run("delete from SYSTEM_TOGGLE");
+    Run("delete from SYSTEM_NUMERIC");
+    const QStringList v = values.split(',');
+    int id = 9000;
+    for (const auto &[table, parameter, value] :
+         {std::tuple{"SYSTEM_TOGGLE (TOGGLE_ID", 58, v[0]}, std::tuple{"SYSTEM_TOGGLE (TOGGLE_ID", 69, v[1]},
+          std::tuple{"SYSTEM_NUMERIC (NUMERIC_ID", 143, v[2]},
+          std::tuple{"SYSTEM_TOGGLE (TOGGLE_ID", 41, v[3]}, std::tuple{"SYSTEM_TOGGLE (TOGGLE_ID", 42, v[4]}})
+      if (value != "-")
+        Run(QStringLiteral("insert into %1, PARAMETER_ID, %2) values (%3, %4, %5)")
+                .arg(QString::fromLatin1(table),
+                     QString::fromLatin1(table).startsWith("SYSTEM_TOGGLE") ? "TOGGLE_VALUE" : "VALUE")
+                .arg(++id)
+                .arg(parameter)
+                .arg(value));
+    Session().Commit();
+  };
+  const auto stored = [this] {
+    QStringList values;
+    for (const auto &[kind, parameter] :
+         {std::pair{TParameterKind::Toggle, 58}, std::pair{TParameterKind::Toggle, 69},
+          std::pair{TParameterKind::Numeric, 143}, std::pair{TParameterKind::Toggle, 41},
+          std::pair{TParameterKind::Toggle, 42}}) {
+      const std::optional<QVariant> value = TSystemParameters::Value(&Session(), kind, parameter);
+      values << (value ? value->toString() : QStringLiteral("-"));
+    }
+    return values.join(',');
+  };
+  TOracleQuery query;
+  query.SetSession(&Session());
+  const struct {
+    const char *name;
+    QString before;
+    std::function<void()> choose;
+    QString after;
+  } cases[] = {
+      {"left as shown", "5,9,7,3,4", [] {}, "5,9,7,3,4"},
+      {"each control changed and changed back", "5,9,7,3,4",
+       [&] {
+         check.setChecked(false);
+         check.setChecked(true);
+         codes.setCurrentIndex(1);
+         codes.setCurrentIndex(-1);
+         positions.setCurrentIndex(2);
+         positions.setCurrentIndex(-1);
+         byName.setChecked(true);
+         byCode.setChecked(true);
+       },
+       "5,9,7,3,4"},
+      // The list's first item stands for what the list saves for no item too: chosen, it is written.
+      {"items chosen", "5,9,7,3,4",
+       [&] {
+         check.setChecked(false);
+         codes.setCurrentIndex(1);
+         positions.setCurrentIndex(0);
+         byName.setChecked(true);
+         modelToggle = false;
+       },
+       "0,2,0,1,0"},
+      {"no rows", "-,-,-,-,-", [] {}, "0,1,0,0,0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    store(c.before);
+    bindings.Load(&Session());
+    c.choose();
+    bindings.Save(query, 1);
+    Session().Commit();
+    EXPECT_EQ(stored(), c.after);
+  }
+
+  // A choice saved, then the one shown chosen again without loading anew: both are written.
+  store("5,9,7,3,4");
+  bindings.Load(&Session());
+  check.setChecked(false);
+  bindings.Save(query, 1);
+  check.setChecked(true);
+  bindings.Save(query, 1);
+  Session().Commit();
+  EXPECT_EQ(stored(), "1,9,7,3,4");
 }
 
 TEST_F(SaveBlocksTest, AStringsEditHoldsNoMoreThanItsColumnUnlessItHasAShorterLimitOfItsOwn)
@@ -513,30 +626,41 @@ TEST_F(SaveBlocksTest, AnyControlBindsToAParameterAndSavesWhatItShows)
   EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::String, 900), QVariant("One line"));
 }
 
+// The numeric parameter's column holds 64 bits: a number past them is refused, one past 32 bits is
+// stored as it is.
 TEST_F(SaveBlocksTest, ANumberBeyondItsParameterIsRefusedNeverStoredWrappedOrAsTheDefault)
 {
   QLineEdit typed;
   QDoubleSpinBox spun;
-  spun.setRange(-1e12, 1e12);
+  spun.setRange(-1e21, 1e21);
   TParameterBindings bindings;
   bindings.Bind(&typed, TParameterKind::Numeric, 143, SystemParameter::GlobalRow, 7);
   bindings.Bind(&spun, TParameterKind::Numeric, 144, SystemParameter::GlobalRow, 7);
   bindings.Load(&Session());
   TOracleQuery query;
   query.SetSession(&Session());
-  for (const auto &[text, value] :
-       {std::pair{"99999999999", 1.0}, std::pair{"12", 99999999999.0}, std::pair{"-2147483649", 1.0}}) {
+  for (const auto &[text, value] : {std::pair{"99999999999999999999", 1.0}, std::pair{"12", 1e20},
+                                    std::pair{"-9223372036854775809", 1.0}, std::pair{"12", -1e20}}) {
     typed.setText(QString::fromLatin1(text));
     spun.setValue(value);
     EXPECT_THROW(bindings.Save(query, 1), ENumberTooLarge) << text << " " << value;
     EXPECT_FALSE(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143)) << text;
     EXPECT_FALSE(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 144)) << text;
   }
-  typed.setText("-2147483648");
-  spun.setValue(2147483647);
+  typed.setText("-9223372036854775808");
+  spun.setValue(99999999999.0);
   bindings.Save(query, 1);
-  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143), QVariant(INT_MIN));
-  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 144), QVariant(INT_MAX));
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143),
+            QVariant(std::numeric_limits<qint64>::min()));
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 144),
+            QVariant(qint64(99999999999)));
+  typed.setText("9223372036854775807");
+  spun.setValue(-2147483649.0);
+  bindings.Save(query, 1);
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143),
+            QVariant(std::numeric_limits<qint64>::max()));
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 144),
+            QVariant(qint64(-2147483649)));
 }
 
 // A parameter set, as a model holds its options: loaded with the rows' audit pairs, saved (a

@@ -1,12 +1,16 @@
+#include "core/SystemParameters.h"
 #include "components/CurrencyController.h"
-#include "platform/oracle/Query.h"
-#include "platform/oracle/Session.h"
 #include "core/MainDataModule.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SystemParameterCopiers.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
 #include "tests/core/ShellCoreTestSupport.h"
 
+#include <QCheckBox>
 #include <QDateTime>
+#include <QLineEdit>
+#include <functional>
 #include <vector>
 
 using namespace shellcoretest;
@@ -360,3 +364,66 @@ TEST_F(SystemParameterCopierTest, SourceRowsUpdateOrInsertTheirTargetRowsAndLeav
 }
 
 } // namespace
+
+// A parameter another program stored past 32 bits: bound to an edit, a check box or a model's
+// field, it shows as stored, an unchanged save writes it back as stored, and a change writes the
+// change.
+struct TWideCase {
+  const char *name;
+  TParameterKind kind;
+  // Binds the parameter and answers what it shows, and a change of it.
+  std::function<void(TParameterBindings &, int id)> bind;
+  std::function<QString()> shown;
+  std::function<void()> change;
+  const char *stored;
+  const char *expectedShown;
+  const char *changed;
+};
+
+TEST_F(SystemParametersTest, ANumberPast32BitsShowsAndStaysAsStored)
+{
+  QLineEdit edit;
+  QCheckBox box;
+  qint64 number = 0;
+  bool flag = false;
+  const TWideCase cases[] = {
+      {"numeric edit", TParameterKind::Numeric,
+       [&](TParameterBindings &b, int id) { b.AddNumeric(&edit, id); }, [&] { return edit.text(); },
+       [&] { edit.setText(QStringLiteral("3000000001")); }, "3000000000", "3000000000", "3000000001"},
+      {"negative numeric edit", TParameterKind::Numeric,
+       [&](TParameterBindings &b, int id) { b.AddNumeric(&edit, id); }, [&] { return edit.text(); },
+       [&] { edit.setText(QStringLiteral("7")); }, "-3000000000", "-3000000000", "7"},
+      {"toggle check box", TParameterKind::Toggle,
+       [&](TParameterBindings &b, int id) { b.AddToggle(&box, id); },
+       [&] { return QString::number(box.isChecked()); }, [&] { box.setChecked(false); }, "4294967296", "1",
+       "0"},
+      {"numeric field", TParameterKind::Numeric,
+       [&](TParameterBindings &b, int id) { b.AddField(number, TParameterKind::Numeric, id, 0); },
+       [&] { return QString::number(number); }, [&] { number = 3000000001; }, "3000000000", "3000000000",
+       "3000000001"},
+      {"toggle field", TParameterKind::Toggle, [&](TParameterBindings &b, int id) { b.AddField(flag, id); },
+       [&] { return QString::number(flag); }, [&] { flag = false; }, "4294967296", "1", "0"},
+  };
+  int id = 990;
+  for (const TWideCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParameterTable &table = tables[c.kind == TParameterKind::Toggle ? 0 : 1];
+    ++id;
+    insertRow(*Module.MainSession, table, id, id, QVariant(), QString::fromLatin1(c.stored).toLongLong());
+    for (const bool changed : {false, true}) {
+      TParameterBindings bindings;
+      c.bind(bindings, id);
+      bindings.Load(Module.MainSession);
+      if (!changed)
+        EXPECT_EQ(c.shown(), QLatin1String(c.expectedShown));
+      else
+        c.change();
+      bindings.Save(Module.MainSession, 5);
+      Module.MainSession->Commit();
+      const std::vector<Row> rows = rowsOf(*Module.MainSession, table, id);
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(rows[0].value.toString(), QLatin1String(changed ? c.changed : c.stored))
+          << (changed ? "changed" : "saved as shown");
+    }
+  }
+}

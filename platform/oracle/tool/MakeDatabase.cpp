@@ -6,7 +6,8 @@
 // reads and the staff user "sysadmin", who works for every institution), and the password of dbadmin
 // is also his. With --demo the rows of the folder's demo/*.sql come instead (a small library system
 // with the staff administrator "admin" and "sysadmin"), and one password serves dbadmin, admin and
-// sysadmin: QUARNELL_DEMO_PASSWORD, or one generated and printed once. Only hashes of it are stored.
+// sysadmin: QUARNELL_DEMO_PASSWORD, or one generated and printed once. Only hashes of it are stored:
+// dbadmin's salted and iterated, the staff users' unsalted MD5, as the library system stores them.
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"

@@ -204,14 +204,26 @@ TEST(Binder, AChoiceOfNothingTakesItsOwnValue)
   EXPECT_EQ(period, -1);
   EXPECT_EQ(next, QString());
 
+  // A stored code no item offers is shown as nothing and kept while the user leaves the choice
+  // alone; a dialog writing a new record takes nothing for it.
   period = 7;
   next = QStringLiteral("SENIOR");
   binder.ShowAll();
   EXPECT_EQ(positions.currentIndex(), -1);
   EXPECT_EQ(codes.currentIndex(), -1);
   binder.TakeAll();
-  EXPECT_EQ(period, -1) << "shown as nothing, taken as nothing";
-  EXPECT_EQ(next, QString());
+  EXPECT_EQ(period, 7);
+  EXPECT_EQ(next, QStringLiteral("SENIOR"));
+  codes.setCurrentIndex(0);
+  binder.TakeAll();
+  EXPECT_EQ(next, QStringLiteral("ADULT"));
+
+  int newPeriod = 7;
+  TBinder adding;
+  adding.BindChoice(&positions, newPeriod, -1, true);
+  adding.ShowAll();
+  adding.TakeAll();
+  EXPECT_EQ(newPeriod, -1) << "shown as nothing, taken as nothing";
 }
 
 // An amount beyond its column is refused before any field is taken.

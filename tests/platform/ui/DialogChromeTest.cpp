@@ -156,8 +156,15 @@ TEST(DialogChrome, AFractionTypedIntoADigitsEditIsRefusedWithABeep)
     const char *kept;
     int beeps;
   };
-  const Case cases[] = {
-      {"7.5", "7", 2}, {"12,50", "12", 3}, {"12.", "12", 1}, {"3.x4", "34", 1}, {"5", "5", 0}};
+  const Case cases[] = {{"7.5", "7", 2},
+                        {"12,50", "12", 3},
+                        {"12.", "12", 1},
+                        {"3.x4", "34", 2},
+                        {"5", "5", 0},
+                        // A sign or a letter is refused and told too.
+                        {"-4", "4", 1},
+                        {"4+2", "42", 1},
+                        {"1e3", "13", 1}};
   QWidget parent;
   for (const Case &c : cases) {
     QLineEdit *edit = ui::DigitsEdit(&parent, "PeriodEdit", 9);

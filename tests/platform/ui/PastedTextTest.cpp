@@ -204,4 +204,95 @@ TEST(PastedText, AnEditMenusPasteIsHeldToTheEditsRules)
   Scripted().EndTest();
 }
 
+// A filter of an edit's keys that was given no rule for pastes (an event filter of the dialog's
+// own, the edit's own key handling): a paste is put to it as typing is, each way, and a text
+// holding a key it refuses is refused whole and told once, as the key typed is.
+class TSignFilter final : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override
+  {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->text() != QStringLiteral("-"))
+      return false;
+    Beep();
+    return true;
+  }
+};
+
+class TLetterRefusingEdit final : public QLineEdit {
+public:
+  using QLineEdit::QLineEdit;
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override
+  {
+    if (event->text().size() == 1 && event->text()[0].isLetter()) {
+      Beep();
+      event->accept();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+};
+
+// The keys that reach the parent of the edits.
+class TKeysSeen final : public QWidget {
+public:
+  QStringList Seen;
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override { Seen << event->text(); }
+};
+
+TEST(PastedText, AnEditsKeyFilterWithoutARuleHoldsAPasteAsItHoldsTyping)
+{
+  ui::HoldEveryPaste();
+  for (const TPasteWay way : PasteWays) {
+    SCOPED_TRACE(testsupport::NameOf(way));
+    TKeysSeen parent;
+    auto *signless = new QLineEdit(QStringLiteral("12"), &parent);
+    signless->installEventFilter(new TSignFilter(signless));
+    auto *letterless = new TLetterRefusingEdit(QStringLiteral("12"), &parent);
+    const std::pair<QLineEdit *, QString> refused[] = {{signless, QStringLiteral("-5")},
+                                                       {letterless, QStringLiteral("AB-9999")}};
+    for (const auto &[edit, text] : refused) {
+      Scripted().EndTest();
+      QTest::keyClicks(edit, text.left(1));
+      ASSERT_EQ(edit->text(), "12") << "typing refuses it";
+      Scripted().EndTest();
+      edit->selectAll();
+      PasteInto(edit, text, way);
+      EXPECT_EQ(edit->text(), "12") << text.toStdString();
+      EXPECT_EQ(Scripted().Beeps(), 1) << text.toStdString();
+      // What typing takes is pasted, and put to the filters leaves no key elsewhere.
+      edit->selectAll();
+      PasteInto(edit, QStringLiteral("34"), way);
+      EXPECT_EQ(edit->text().size(), way == TPasteWay::Drop ? 4 : 2) << edit->text().toStdString();
+      EXPECT_TRUE(edit->text().contains(QStringLiteral("34"))) << edit->text().toStdString();
+      EXPECT_FALSE(edit->isReadOnly());
+    }
+    EXPECT_TRUE(parent.Seen.isEmpty()) << parent.Seen.join(QLatin1Char(' ')).toStdString();
+    Scripted().EndTest();
+  }
+}
+
+// A paste taken after its keys were put to the filters is undone in one step, as any paste.
+TEST(PastedText, ATakenPasteIsUndoneAsAPaste)
+{
+  ui::HoldEveryPaste();
+  QWidget parent;
+  auto *edit = new QLineEdit(&parent);
+  edit->installEventFilter(new TSignFilter(edit));
+  QTest::keyClicks(edit, QStringLiteral("7"));
+  edit->setModified(false);
+  PasteInto(edit, QStringLiteral("89"), TPasteWay::ShiftInsert);
+  EXPECT_EQ(edit->text(), "789");
+  EXPECT_TRUE(edit->isModified());
+  edit->undo();
+  EXPECT_EQ(edit->text(), "7");
+  Scripted().EndTest();
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/ui/TextLimit.h"
+#include "platform/ui/KeyRefusal.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -124,6 +125,49 @@ TEST(TextLimit, AMemoCutsTypingAndPastesInBytes)
   memo->insertPlainText(QString::fromUtf8("€€€"));
   EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("a\n€b"));
   EXPECT_EQ(memo->textCursor().position(), 3);
+}
+
+// A text cut to its width is told below the edit, in the unit the width counts: a limit in bytes
+// holds fewer letters of another script than its number says. Nothing is told while the text fits.
+TEST(TextLimit, ACutIsToldBelowTheEdit)
+{
+  struct Case {
+    const char *name;
+    bool memo;
+    TTextWidth width;
+    const char *fits;
+    const char *typed;
+    const char *kept;
+  };
+  const Case cases[] = {
+      {"Cyrillic in a line edit", false, bytes(9), "\u041C\u0438\u0440",
+       "\u041C\u0438\u0440\u043E\u0432\u043E\u0439", "\u041C\u0438\u0440\u043E"},
+      {"Greek in a memo", true, bytes(11), "\u0391\u03B8", "\u0391\u03B8\u03AE\u03BD\u03B1\u03B9",
+       "\u0391\u03B8\u03AE\u03BD\u03B1"},
+      {"Latin in characters", false, characters(13), "Regal", "Regalbuchstaben", "Regalbuchstab"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget parent;
+    QWidget *edit = c.memo ? static_cast<QWidget *>(new QPlainTextEdit(&parent)) : new QLineEdit(&parent);
+    LimitText(edit, c.width);
+    const auto text = [&] {
+      return c.memo ? static_cast<QPlainTextEdit *>(edit)->toPlainText()
+                    : static_cast<QLineEdit *>(edit)->text();
+    };
+    type(edit, QString::fromUtf8(c.fits));
+    EXPECT_NE(ui::RefusedKeyTip(), CutToWidthText(c.width)) << "it fits";
+    if (c.memo)
+      static_cast<QPlainTextEdit *>(edit)->clear();
+    else
+      static_cast<QLineEdit *>(edit)->clear();
+    type(edit, QString::fromUtf8(c.typed));
+    EXPECT_EQ(text(), QString::fromUtf8(c.kept));
+    EXPECT_EQ(ui::RefusedKeyTip(), CutToWidthText(c.width));
+  }
+  EXPECT_EQ(CutToWidthText(bytes(9)),
+            "This field holds 9 bytes: the text was cut to fit. A letter or sign outside the "
+            "basic Latin ones takes two to four bytes.");
 }
 
 // A text the program shows (a stored value longer than a stated limit) is shown and kept whole;
