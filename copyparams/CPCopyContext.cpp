@@ -53,7 +53,10 @@ void TCPCopyContext::DeletePrunesDeferred(TOracleSession &target)
       query.Execute();
     } catch (const EOracleError &) {
       LogError(prune.Refusal);
+      continue;
     }
+    if (prune.After)
+      prune.After(target);
   }
 }
 

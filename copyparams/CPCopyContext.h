@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 class TOracleQuery;
@@ -35,6 +36,9 @@ struct TDeferredPrune {
   };
   std::vector<TKey> Keys;
   QString Refusal;
+  // What goes with the row once it is deleted (a pattern's timetable, a printer's print job), on
+  // the target's session; a failure of it fails the run.
+  std::function<void(TOracleSession &)> After;
 };
 
 // A source user and the target user of the same name (a free id when the target has none).

@@ -1,5 +1,6 @@
 #include "copyparams/CPGenericParam.h"
 
+#include "asr/PrinterQueues.h"
 #include "core/SaveScope.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
@@ -10,7 +11,9 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -346,7 +349,18 @@ struct TRecordTable {
   std::vector<TBelongingRows> belonging;
 };
 
+std::span<const TRecordTable> recordTables();
+
 const TRecordTable *recordTable(const QString &tableName)
+{
+  const QString bare = bareTableName(tableName).toUpper();
+  for (const TRecordTable &table : recordTables())
+    if (bare == QLatin1String(table.table))
+      return &table;
+  return nullptr;
+}
+
+std::span<const TRecordTable> recordTables()
 {
   using enum TBelongs;
   static const TRecordTable tables[] = {
@@ -391,11 +405,7 @@ const TRecordTable *recordTable(const QString &tableName)
        {{"BLOCK_CODE_TRANSLATION", "BLOCK_CODE_ID", Owned},
         {"LOCATION_PATRON_ITEM", "CONVERT_FINE_TO_BLOCK_CODE", Chosen}}},
   };
-  const QString bare = bareTableName(tableName).toUpper();
-  for (const TRecordTable &table : tables)
-    if (bare == QLatin1String(table.table))
-      return &table;
-  return nullptr;
+  return tables;
 }
 
 // The records a table of a filled target held under its keys before the copy wrote it, for the
@@ -406,7 +416,7 @@ public:
   // database lacks a column that tells its records apart (nothing then tells them apart).
   TFormerRecords(const QString &tableName, const QStringList &keyColumns, const TOracleQuery &sourceQuery,
                  TOracleSession *target)
-      : FTarget(target)
+      : FSource(sourceQuery.Session()), FTarget(target), FQueryTable(tableName)
   {
     const TRecordTable *table = recordTable(tableName);
     if (!table || keyColumns.size() != 1 || sourceQuery.FieldIndex(keyColumns.first()) < 0)
@@ -456,8 +466,12 @@ public:
         record.description << indent + query.FieldName(i) + QStringLiteral(": ") + query.FieldAsString(i);
       }
       record.keyType = query.FieldType(0);
-      FRecords.insert(keyText(record.values.first()), record);
+      const QString key = keyText(record.values.first());
+      FByIdentity[identityText(record.values.mid(1))] << key;
+      FRecords.insert(key, record);
     }
+    for (int i = 1; i < query.FieldCount(); ++i)
+      FIdentityTypes << query.FieldType(i);
   }
 
   // After the source's row was written over the target's row of its key: when that row was
@@ -479,7 +493,8 @@ public:
       same = keyText(sourceQuery.FieldIsNull(field) ? QVariant() : sourceQuery.Field(field)) ==
              keyText(former.values[i + 1]);
     }
-    if (same)
+    // A row of the same id that only changed is the same record: it keeps what belongs to it.
+    if (same || !numberedApart(sourceQuery, former))
       return QString();
     const QString id = QStringLiteral("Id");
     QStringList lines;
@@ -525,6 +540,52 @@ public:
   }
 
 private:
+  struct TRecord;
+  static QString identityText(const QList<QVariant> &values)
+  {
+    QString text;
+    for (const QVariant &value : values)
+      text += keyText(value) + QLatin1Char('\x1F');
+    return text;
+  }
+  // Whether the two databases plainly numbered the record apart: the target held the source row's
+  // values under another id, or the source holds the target's former values under another id.
+  // Otherwise the row of the same id is the same record, renamed or changed.
+  bool numberedApart(const TOracleQuery &sourceQuery, const TRecord &former) const
+  {
+    QList<QVariant> values;
+    for (const QString &name : FIdentity) {
+      const int field = sourceQuery.FieldIndex(name);
+      values << (sourceQuery.FieldIsNull(field) ? QVariant() : sourceQuery.Field(field));
+    }
+    const QString formerKey = keyText(former.values.first());
+    for (const QString &key : FByIdentity.value(identityText(values)))
+      if (key != formerKey)
+        return true;
+    if (!FSource)
+      return false;
+    TOracleQuery query;
+    query.SetSession(FSource);
+    QStringList conditions;
+    for (int i = 0; i < FIdentity.size(); ++i) {
+      const QString variable = QStringLiteral("V%1").arg(i);
+      conditions << QStringLiteral("(%1 = :%2 or (%1 is null and :%2 is null))").arg(FIdentity[i], variable);
+      query.DeclareVariable(variable, FIdentityTypes.value(i, otString));
+      query.SetVariable(variable, former.values[i + 1]);
+    }
+    query.DeclareVariable(QStringLiteral("Id"), former.keyType);
+    query.SetVariable(QStringLiteral("Id"), former.values.first());
+    query.SQL().Add(QStringLiteral("select count(*) from ") + FQueryTable + QStringLiteral(" where ") +
+                    FKeyColumn + QStringLiteral(" <> :Id and ") + conditions.join(QStringLiteral(" and ")));
+    try {
+      query.Execute();
+      return query.FieldAsInteger(0) > 0;
+    } catch (const EOracleError &) {
+      // A source that cannot be asked tells nothing apart.
+      return false;
+    }
+  }
+
   struct TRecord {
     // The key, then the values that tell the record apart.
     QList<QVariant> values;
@@ -541,12 +602,169 @@ private:
     QString none;
     QString listed;
   };
+  TOracleSession *FSource;
   TOracleSession *FTarget;
+  QString FQueryTable;
   QString FTableName;
   QString FKeyColumn;
   QStringList FIdentity;
+  QList<TOracleVariableType> FIdentityTypes;
+  // The keys of the records by their identity's text.
+  QHash<QString, QStringList> FByIdentity;
   std::vector<TBelonging> FBelonging;
   QHash<QString, TRecord> FRecords;
+};
+
+// The records a table's rows choose that both databases hold under ids of their own: each
+// database numbers its own records, so that the target may hold the record a source row chooses (a
+// route, a printer, an item class group of the same unique values) under another id. A source
+// row's choice goes to the target's record of those values, never to the target's record that
+// happens to have the source's id; a target row's choice reads as the source's id where the prune
+// looks its row up in the source.
+class TKeptIds {
+public:
+  TKeptIds(const QString &tableName, TOracleSession *source, TOracleSession *target)
+  {
+    const QString bare = bareTableName(tableName).toUpper();
+    // The columns that choose a record: the table's foreign keys of one column, and the columns
+    // of the rows that belong to the records other rows name (which may have no key).
+    QHash<QString, QString> parents;
+    TOracleQuery query;
+    query.SetSession(target);
+    query.SQL().Add(QStringLiteral(
+        "select c.CONSTRAINT_NAME, cc.COLUMN_NAME, p.TABLE_NAME from ALL_CONSTRAINTS c, ALL_CONS_COLUMNS cc, "
+        "ALL_CONSTRAINTS p where c.TABLE_NAME = :TableName and c.CONSTRAINT_TYPE = 'R' and "
+        "cc.CONSTRAINT_NAME "
+        "= c.CONSTRAINT_NAME and p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME order by 1"));
+    query.DeclareVariable(QStringLiteral("TableName"), otString);
+    query.SetVariable(QStringLiteral("TableName"), bare);
+    QHash<QString, int> columnsOfKey;
+    QList<std::pair<QString, std::pair<QString, QString>>> foreignKeys;
+    for (query.Execute(); !query.Eof(); query.Next()) {
+      ++columnsOfKey[query.FieldAsString(0)];
+      foreignKeys.append(
+          {query.FieldAsString(0), {query.FieldAsString(1).toUpper(), query.FieldAsString(2)}});
+    }
+    for (const auto &[constraint, link] : foreignKeys)
+      if (columnsOfKey.value(constraint) == 1)
+        parents.insert(link.first, link.second.toUpper());
+    for (const TRecordTable &record : recordTables())
+      for (const TBelongingRows &rows : record.belonging)
+        if (bare == QLatin1String(rows.table))
+          parents.insert(QString::fromLatin1(rows.column), QString::fromLatin1(record.table));
+    QHash<QString, std::shared_ptr<const TIds>> byParent;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+      if (it.value() == bare)
+        continue;
+      auto found = byParent.find(it.value());
+      if (found == byParent.end())
+        found = byParent.insert(it.value(), readIds(it.value(), source, target));
+      if (*found)
+        FColumns.insert(it.key(), *found);
+    }
+  }
+
+  bool empty() const { return FColumns.isEmpty(); }
+  bool maps(const QString &column) const { return FColumns.contains(column.toUpper()); }
+  // The id the target holds the source's record of `value` under.
+  QVariant toTarget(const QString &column, const QVariant &value) const
+  {
+    return translate(column, value, &TIds::toTarget);
+  }
+  // The source's id of the target's record of `value`.
+  QVariant toSource(const QString &column, const QVariant &value) const
+  {
+    return translate(column, value, &TIds::toSource);
+  }
+  // Whether `value` names a record of the target's own: the id the source gives a record that the
+  // target holds under another id. The source has nothing of it, so that its rows stay as they are.
+  bool ownRecord(const QString &column, const QVariant &value) const
+  {
+    const auto ids = FColumns.constFind(column.toUpper());
+    if (value.isNull() || ids == FColumns.cend())
+      return false;
+    const QString key = keyText(value);
+    return (**ids).toTarget.contains(key) && !(**ids).toSource.contains(key);
+  }
+
+private:
+  struct TIds {
+    QHash<QString, QVariant> toTarget;
+    QHash<QString, QVariant> toSource;
+  };
+
+  QVariant translate(const QString &column, const QVariant &value,
+                     QHash<QString, QVariant> TIds::*direction) const
+  {
+    const auto ids = FColumns.constFind(column.toUpper());
+    if (value.isNull() || ids == FColumns.cend())
+      return value;
+    return ((**ids).*direction).value(keyText(value), value);
+  }
+
+  // The records of the table both databases hold under different ids, matched by the values of
+  // the table's unique key; null when there are none, or the table has no key of one column or no
+  // unique key that both databases have.
+  static std::shared_ptr<const TIds> readIds(const QString &table, TOracleSession *source,
+                                             TOracleSession *target)
+  {
+    try {
+      TOracleQuery query;
+      query.SetSession(target);
+      const QString key = TCPGenericParam::ListKeyColumns(table, query);
+      if (key.isEmpty() || key.contains(QLatin1Char(',')))
+        return nullptr;
+      query.SQL().Add(QStringLiteral(
+          "select cc.COLUMN_NAME from ALL_CONSTRAINTS k, ALL_CONS_COLUMNS cc where k.TABLE_NAME = :TableName "
+          "and k.CONSTRAINT_TYPE = 'U' and cc.CONSTRAINT_NAME = k.CONSTRAINT_NAME and k.CONSTRAINT_NAME = "
+          "(select min(CONSTRAINT_NAME) from ALL_CONSTRAINTS where TABLE_NAME = :TableName and "
+          "CONSTRAINT_TYPE = 'U') order by cc.POSITION"));
+      query.DeclareVariable(QStringLiteral("TableName"), otString);
+      query.SetVariable(QStringLiteral("TableName"), table);
+      QStringList unique;
+      for (query.Execute(); !query.Eof(); query.Next())
+        unique << identifier(query.FieldAsString(0));
+      if (unique.isEmpty())
+        return nullptr;
+      const QString select = QStringLiteral("select ") + key + QStringLiteral(", ") +
+                             unique.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table;
+      // Each database's records: key by the text of their unique values, and the values by key.
+      const auto read = [&](TOracleSession *session, QHash<QString, QVariant> &byValues,
+                            QHash<QString, QString> &valuesByKey) {
+        TOracleQuery rows;
+        rows.SetSession(session);
+        rows.SQL().Add(select);
+        for (rows.Execute(); !rows.Eof(); rows.Next()) {
+          QString values;
+          for (int i = 1; i < rows.FieldCount(); ++i)
+            values += keyText(rows.FieldIsNull(i) ? QVariant() : rows.Field(i)) + QLatin1Char('\x1F');
+          const QVariant id = rows.Field(0);
+          byValues.insert(values, id);
+          valuesByKey.insert(keyText(id), values);
+        }
+      };
+      QHash<QString, QVariant> sourceByValues, targetByValues;
+      QHash<QString, QString> sourceValues, targetValues;
+      read(source, sourceByValues, sourceValues);
+      read(target, targetByValues, targetValues);
+      auto ids = std::make_shared<TIds>();
+      for (auto it = sourceByValues.cbegin(); it != sourceByValues.cend(); ++it) {
+        const auto held = targetByValues.constFind(it.key());
+        if (held == targetByValues.cend() || keyText(*held) == keyText(it.value()))
+          continue;
+        ids->toTarget.insert(keyText(it.value()), *held);
+        ids->toSource.insert(keyText(*held), it.value());
+      }
+      if (ids->toTarget.isEmpty())
+        return nullptr;
+      return ids;
+    } catch (const EOracleError &) {
+      // A table either database lacks, or lacks the columns of: nothing is matched.
+      return nullptr;
+    }
+  }
+
+  QHash<QString, std::shared_ptr<const TIds>> FColumns;
 };
 
 // The statements that delete the rows a record owns (a pattern's timetable) with the record, for a
@@ -563,10 +781,96 @@ QStringList ownedRowDeletes(const QString &tableName, const QString &keyColumns,
     const QString column = QString::fromLatin1(rows.column);
     if (rows.kind == TBelongs::Owned &&
         targetColumns(QString::fromLatin1(rows.table), target).contains(column))
-      statements << QStringLiteral("delete from ") + QString::fromLatin1(rows.table) + QStringLiteral(" where ") +
-                        column + QStringLiteral(" = :") + keyColumns;
+      statements << QStringLiteral("delete from ") + QString::fromLatin1(rows.table) +
+                        QStringLiteral(" where ") + column + QStringLiteral(" = :") + keyColumns;
   }
   return statements;
+}
+
+bool isPrinterTable(const QString &tableName)
+{
+  return bareTableName(tableName).toUpper() == QLatin1String("ASR_PRINTER");
+}
+
+QString printJobArguments(const QString &host, const QString &destination)
+{
+  return QStringLiteral(" -h ") + host + QStringLiteral(" -d ") + destination;
+}
+
+// A printer of the target as the copy found it: its name and the arguments of its print job.
+struct TPrinterQueue {
+  QString name;
+  QString arguments;
+};
+
+std::optional<TPrinterQueue> targetPrinter(TOracleSession *target, const QVariant &printerId)
+{
+  TOracleQuery query;
+  query.SetSession(target);
+  query.SQL().Add(
+      QStringLiteral("select NAME, HOSTNAME, DESTINATION from ASR_PRINTER where PRINTER_ID = :PrinterId"));
+  query.DeclareVariable(QStringLiteral("PrinterId"), otFloat);
+  query.SetVariable(QStringLiteral("PrinterId"), printerId);
+  query.Execute();
+  if (query.Eof())
+    return std::nullopt;
+  return TPrinterQueue{query.FieldAsString(0),
+                       printJobArguments(query.FieldAsString(1), query.FieldAsString(2))};
+}
+
+// The print job of a printer the copy wrote over (`arguments` its new queue's) or deleted (none):
+// it goes along to the new queue, or is deleted with the printer, so that no job prints to a queue
+// no printer has. A job another printer of the old queue still uses stays, and so does one whose
+// new queue has a job already (that one is deleted instead). Answers the report's line, empty when
+// there was no job to follow.
+QString followPrintJob(TOracleSession *target, const TPrinterQueue &former,
+                       const std::optional<QString> &arguments)
+{
+  if (arguments && *arguments == former.arguments)
+    return QString();
+  TOracleQuery query;
+  query.SetSession(target);
+  query.SQL().Add(QStringLiteral("select HOSTNAME, DESTINATION from ASR_PRINTER"));
+  for (query.Execute(); !query.Eof(); query.Next())
+    if (printJobArguments(query.FieldAsString(0), query.FieldAsString(1)) == former.arguments)
+      return QString();
+  const auto jobOf = [&](const QString &jobArguments) {
+    query.Clear();
+    query.SQL().Add(QStringLiteral(
+        "select JOB_ID from JOB_SCHEDULE where COMMAND = :Command and COMMAND_ARGUMENTS = :Arguments"));
+    query.DeclareVariable(QStringLiteral("Command"), otString);
+    query.DeclareVariable(QStringLiteral("Arguments"), otString);
+    query.SetVariable(QStringLiteral("Command"), PrintJobCommand);
+    query.SetVariable(QStringLiteral("Arguments"), jobArguments);
+    query.Execute();
+    return query.Eof() ? QVariant() : query.Field(0);
+  };
+  const QVariant job = jobOf(former.arguments);
+  if (job.isNull())
+    return QString();
+  const bool carried = arguments && jobOf(*arguments).isNull();
+  query.Clear();
+  query.SQL().Add(
+      carried ? QStringLiteral("update JOB_SCHEDULE set COMMAND_ARGUMENTS = :Arguments where JOB_ID = "
+                               ":JobId")
+              : QStringLiteral("delete from JOB_SCHEDULE where JOB_ID = :JobId"));
+  query.DeclareVariable(QStringLiteral("JobId"), otFloat);
+  query.SetVariable(QStringLiteral("JobId"), job);
+  if (carried) {
+    query.DeclareVariable(QStringLiteral("Arguments"), otString);
+    query.SetVariable(QStringLiteral("Arguments"), *arguments);
+  }
+  query.Execute();
+  const QString jobLine = indent + QStringLiteral("JOB_ID: ") + job.toString() + lineBreak + indent +
+                          QStringLiteral("COMMAND_ARGUMENTS: ") + former.arguments;
+  if (carried)
+    return QStringLiteral(
+               "The print job of printer %1 (JOB_SCHEDULE) goes on with the printer, to its queue %2:")
+               .arg(former.name, *arguments) +
+           lineBreak + jobLine;
+  return QStringLiteral("The print job of printer %1 (JOB_SCHEDULE) was deleted with the printer:")
+             .arg(former.name) +
+         lineBreak + jobLine;
 }
 
 } // namespace
@@ -656,6 +960,12 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   mapped.reserve(size_t(columns.size()));
   for (const QString &column : columns)
     mapped.push_back(isUserColumn(column) && (!Form.UseDefaultUserId || stampTable));
+  // The columns whose choice goes to the target's record of the chosen record's values.
+  const TKeptIds keptIds(tableName, sourceQuery.Session(), targetQuery.Session());
+  std::vector<bool> chosen;
+  chosen.reserve(size_t(columns.size()));
+  for (const QString &column : columns)
+    chosen.push_back(keptIds.maps(column));
   QList<int> keyFields;
   for (const QString &column : keyColumns)
     keyFields << sourceQuery.FieldIndex(column);
@@ -667,6 +977,10 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   anyRow.SQL().Add(QStringLiteral("select 1 from ") + tableName + QStringLiteral(" where rownum = 1"));
   anyRow.Execute();
   const bool emptyTarget = anyRow.Eof();
+  const bool printers = isPrinterTable(tableName) &&
+                        sourceQuery.FieldIndex(QStringLiteral("PRINTER_ID")) >= 0 &&
+                        sourceQuery.FieldIndex(QStringLiteral("HOSTNAME")) >= 0 &&
+                        sourceQuery.FieldIndex(QStringLiteral("DESTINATION")) >= 0;
   std::optional<TFormerRecords> formerRecords;
   if (!emptyTarget)
     formerRecords.emplace(tableName, keyColumns, sourceQuery, targetQuery.Session());
@@ -675,6 +989,10 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
     for (int i = 0; i < columns.size(); ++i)
       if (mapped[size_t(i)])
         query.SetVariable(names[i], userValue(sourceQuery, columns[i]));
+      else if (chosen[size_t(i)])
+        query.SetVariable(names[i], keptIds.toTarget(columns[i], sourceQuery.FieldIsNull(fields[i])
+                                                                     ? QVariant()
+                                                                     : sourceQuery.Field(fields[i])));
       else
         query.SetVariableFromField(names[i], sourceQuery, fields[i]);
   };
@@ -683,6 +1001,11 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
     // Set outside the try: a value a variable cannot take fails the copy, not the row.
     TOracleQuery &first = emptyTarget ? insertQuery : targetQuery;
     setRow(first, columns.constData());
+    // A printer written over takes its print job along to its new queue.
+    std::optional<TPrinterQueue> formerPrinter;
+    if (printers && !emptyTarget)
+      formerPrinter =
+          targetPrinter(targetQuery.Session(), targetQuery.GetVariable(QStringLiteral("PRINTER_ID")));
     bool replaced = false;
     try {
       first.Execute();
@@ -700,6 +1023,14 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
       const QString released = formerRecords->release(sourceQuery);
       if (!released.isEmpty())
         Form.LogError(released);
+      if (formerPrinter) {
+        const QString job =
+            followPrintJob(targetQuery.Session(), *formerPrinter,
+                           printJobArguments(sourceQuery.FieldAsString(QStringLiteral("HOSTNAME")),
+                                             sourceQuery.FieldAsString(QStringLiteral("DESTINATION"))));
+        if (!job.isEmpty())
+          Form.LogError(job);
+      }
     }
   };
   // Into an empty target, rows go in by whole batches, one statement inserting the batch: a
@@ -707,7 +1038,8 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   // that the rows refused are the ones reported. Where a value would be converted to its column's
   // type, or a row could refer to a row of the same batch, rows go in one by one as written; so do
   // the rows of a table of less than a batch.
-  const int wholeBatch = columns.isEmpty() ? 0 : std::min(insertBatchRows, maxBatchVariables / int(columns.size()));
+  const int wholeBatch =
+      columns.isEmpty() ? 0 : std::min(insertBatchRows, maxBatchVariables / int(columns.size()));
   int batchRows = emptyTarget && sameKinds && wholeBatch > 1 && sourceQuery.RowCount() >= wholeBatch &&
                           batchesRows(tableName, targetQuery.Session())
                       ? wholeBatch
@@ -861,11 +1193,15 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
            ? keyList + QStringLiteral(" in (:") + variables.join(QStringLiteral(", :")) + QLatin1Char(')')
            : anyOf(alternatives)));
 
-  // A key column's value as the source holds it: a target's user id mapped back.
-  const auto sourceValue = [this](const TOracleQuery &query, int index, bool target) {
+  // A key column's value as the source holds it: a target's user id mapped back, and a record the
+  // target holds under an id of its own read as the source's id of it.
+  const TKeptIds keptIds(tableName, sourceQuery.Session(), targetQuery.Session());
+  const auto sourceValue = [this, &keptIds](const TOracleQuery &query, int index, bool target) {
     QVariant value = query.FieldIsNull(index) ? QVariant() : query.Field(index);
     if (target && !Form.UseDefaultUserId && isUserColumn(query.FieldName(index)) && !value.isNull())
       value = Form.ReverseGetEquivalentUser(query.FieldAsInteger(index));
+    else if (target)
+      value = keptIds.toSource(query.FieldName(index), value);
     return value;
   };
   const auto keyOf = [&](const TOracleQuery &query, bool target) {
@@ -898,8 +1234,17 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
         sourceKeys.insert(keyOf(sourceQuery, false));
       // The page again, standing on each row that the source lacks to delete it.
       page->Execute();
+      // A row of a record of the target's own, which holds the source's id of another record,
+      // is none of the source's.
+      const auto ofOwnRecord = [&keptIds](const TOracleQuery &query) {
+        for (int i = 0; i < query.FieldCount(); ++i)
+          if (keptIds.ownRecord(query.FieldName(i), query.FieldIsNull(i) ? QVariant() : query.Field(i)))
+            return true;
+        return false;
+      };
       for (; !page->Eof(); page->Next())
-        if (!sourceKeys.contains(keyOf(*page, true)) && !keptInPlaceOfSourceRow(tableName, *page))
+        if (!sourceKeys.contains(keyOf(*page, true)) && !keptInPlaceOfSourceRow(tableName, *page) &&
+            !ofOwnRecord(*page))
           DeleteTargetRow(tableName, *page);
     }
     if (pageCount < pruneRows)
@@ -943,31 +1288,50 @@ void TCPGenericParam::DeleteTargetRow(const QString &tableName, TOracleQuery &ta
   keyQuery.SetSession(targetQuery.Session());
   const QStringList ownedDeletes =
       ownedRowDeletes(tableName, ListKeyColumns(tableName, keyQuery), targetQuery.Session());
+  // A printer's print job goes with it.
+  std::optional<TPrinterQueue> printer;
+  if (isPrinterTable(tableName) && targetQuery.FieldIndex(QStringLiteral("PRINTER_ID")) >= 0)
+    printer = targetPrinter(targetQuery.Session(), targetQuery.Field(QStringLiteral("PRINTER_ID")));
+  std::vector<TDeferredPrune::TKey> keys;
+  for (int i = 0; i < targetQuery.FieldCount(); ++i)
+    keys.push_back({targetQuery.FieldName(i), targetQuery.FieldType(i), targetQuery.Field(i)});
+  // What goes with the row once it is deleted, now or at the end of its section: its own rows (a
+  // database may carry no key that takes them with it, and left under its id they would be taken
+  // over by the next record of that id), and a printer's print job.
+  TCPCopyContext &form = Form;
+  const auto after = [&form, ownedDeletes, printer, keys](TOracleSession &target) {
+    for (const QString &statement : ownedDeletes) {
+      TOracleQuery ownedQuery;
+      ownedQuery.SetSession(&target);
+      ownedQuery.SQL().Add(statement);
+      for (const TDeferredPrune::TKey &key : keys) {
+        ownedQuery.DeclareVariable(key.Name, key.Type);
+        ownedQuery.SetVariable(key.Name, key.Value);
+      }
+      ownedQuery.Execute();
+    }
+    if (printer) {
+      const QString job = followPrintJob(&target, *printer, std::nullopt);
+      if (!job.isEmpty())
+        form.LogError(job);
+    }
+  };
   try {
     deleteQuery.Execute();
   } catch (const EOracleError &e) {
     // The rows that name the row may leave it when the copies after this one run: the run tries
     // the delete again then, and tells the refusal only if it stands.
     if (e.ErrorCode() == OracleCode::ChildRecordFound) {
-      TDeferredPrune prune{deleteQuery.SQL().Text(), {}, DeleteFailureText(deleteQuery, e)};
-      for (int i = 0; i < targetQuery.FieldCount(); ++i)
-        prune.Keys.push_back({targetQuery.FieldName(i), targetQuery.FieldType(i), targetQuery.Field(i)});
+      TDeferredPrune prune{deleteQuery.SQL().Text(), keys, DeleteFailureText(deleteQuery, e), after};
       if (Form.DeferPrune(std::move(prune)))
         return;
     }
     ReportDeleteFailure(deleteQuery, e);
     return;
   }
-  // Outside the try: the record is deleted, and a delete of its own rows that fails fails the copy.
-  // A delete deferred goes without them: only rows of the sections before name the records that
-  // own rows (a location its pattern), so that a refused delete stays refused.
-  for (const QString &statement : ownedDeletes) {
-    TOracleQuery ownedQuery;
-    ownedQuery.SetSession(targetQuery.Session());
-    ownedQuery.SQL().Add(statement);
-    setKey(ownedQuery);
-    ownedQuery.Execute();
-  }
+  // Outside the try: the record is deleted, and a statement on what goes with it that fails fails
+  // the copy.
+  after(*targetQuery.Session());
 }
 
 TConstraint TCPGenericParam::FindConstraint(const QString &message) const
@@ -1074,8 +1438,9 @@ QString TCPGenericParam::DeleteFailureText(TOracleQuery &query, const EOracleErr
 {
   const TConstraint constraint = FindConstraint(e.Message());
   return QStringLiteral("Unable to drop row from ") + constraint.ParentTableName +
-         QStringLiteral(" because child rows exist.") + lineBreak + DescribeRow(constraint.ParentTableName, query) +
-         lineBreak + indent + QStringLiteral("UID:") + lineBreak + DescribeKey(query);
+         QStringLiteral(" because child rows exist.") + lineBreak +
+         DescribeRow(constraint.ParentTableName, query) + lineBreak + indent + QStringLiteral("UID:") +
+         lineBreak + DescribeKey(query);
 }
 
 QString TCPGenericParam::DescribeKey(const TOracleQuery &query)

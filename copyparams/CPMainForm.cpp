@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
@@ -55,6 +56,25 @@ constexpr int triggerCount = int(std::size(runTriggers));
 QString reasonOf(const std::exception &error)
 {
   return QString::fromUtf8(error.what()).trimmed();
+}
+
+// The reason of a failure with its cause first: where the database layer gave a failure of the
+// database file its code and put the file's own words in brackets ("ORA-00900: invalid SQL
+// statement (disk I/O error)"), those words lead ("disk I/O error (ORA-00900: invalid SQL
+// statement)").
+QString causeFirst(const QString &reason)
+{
+  static const QRegularExpression wrapped(QStringLiteral("^(ORA-\\d{5}: [^(]*?) \\((.+)\\)$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch match = wrapped.match(reason);
+  if (!match.hasMatch())
+    return reason;
+  return match.captured(2) + QStringLiteral(" (") + match.captured(1) + QLatin1Char(')');
+}
+
+QString causeOf(const std::exception &error)
+{
+  return causeFirst(reasonOf(error));
 }
 
 // "15.1.0.3" gives "151": a major release is its first two numbers.
@@ -291,6 +311,13 @@ void TCPMainFormDlg::FormShow()
       root->Expand(true);
   Report.Restart();
   DefaultUserId = NoUserId;
+  showTickedCount();
+}
+
+void TCPMainFormDlg::showTickedCount()
+{
+  // Before a run the count is of the parameters ticked; the run counts it down.
+  showCount(countedCopies());
 }
 
 void TCPMainFormDlg::FormClose(TCloseAction &)
@@ -496,6 +523,7 @@ void TCPMainFormDlg::TreeKeyPress(int &key)
   if (CurrentTree == CataloguingTree && DataLoad->isChecked() != IsDataLoadNode(node))
     return;
   SetTick(node, node->ImageIndex() == UntickedImage);
+  showTickedCount();
 }
 
 void TCPMainFormDlg::TreeMouseDown(TTreeView *tree, const QPoint &position)
@@ -527,6 +555,7 @@ void TCPMainFormDlg::CheckAllBtnClick()
   if (CheckAllBtn->text() != QStringLiteral("Check All")) {
     applyToAll(trees(), false);
     CheckAllBtn->setText(QStringLiteral("Check All"));
+    showTickedCount();
     return;
   }
   if (DataLoad->isChecked()) {
@@ -537,6 +566,7 @@ void TCPMainFormDlg::CheckAllBtnClick()
     applyToDataLoad(false);
   }
   CheckAllBtn->setText(QStringLiteral("Uncheck All"));
+  showTickedCount();
 }
 
 void TCPMainFormDlg::DataLoadClick()
@@ -548,6 +578,7 @@ void TCPMainFormDlg::DataLoadClick()
   if (on)
     applyToAll(trees(), false);
   applyToDataLoad(on);
+  showTickedCount();
 }
 
 TTreeNode *TCPMainFormDlg::ParameterNode(const QString &key) const
@@ -714,7 +745,7 @@ void TCPMainFormDlg::RunCopy()
       // A commit that may come back from the log after a crash may have copied everything.
       const auto *oracleError = dynamic_cast<const EOracleError *>(&error);
       const bool mayBeStored = oracleError && oracleError->ErrorCode() == oracle::CommitMayBeStoredCode;
-      outcome = QStringLiteral("Fatal error occurred. Reason: ") + reasonOf(error) +
+      outcome = QStringLiteral("Fatal error occurred. Reason: ") + causeOf(error) +
                 (mayBeStored ? QStringLiteral(".") : QStringLiteral(". No parameters were copied."));
       LogCriticalError(outcome);
       undoRun();
@@ -739,8 +770,9 @@ void TCPMainFormDlg::RunCopy()
     std::rethrow_exception(reportFailure);
   // Without a program to show it, the report is where the person can find it later.
   if (!report.Opened)
-    MessageDlg(outcome + QStringLiteral("\n\nThe report of the copy could not be opened here; it is saved as %1.")
-                             .arg(QDir::toNativeSeparators(report.Path)),
+    MessageDlg(outcome +
+                   QStringLiteral("\n\nThe report of the copy could not be opened here; it is saved as %1.")
+                       .arg(QDir::toNativeSeparators(report.Path)),
                mtInformation, mbOK, 0);
 }
 
@@ -757,7 +789,8 @@ QString TCPMainFormDlg::copyAll()
   deferred += deferrableOnTarget(institutionConstraints);
   for (const QString &constraint : deferred) {
     FTargetQuery->Clear();
-    FTargetQuery->SQL().Add(QStringLiteral("set constraint dbadmin.") + constraint + QStringLiteral(" deferred"));
+    FTargetQuery->SQL().Add(QStringLiteral("set constraint dbadmin.") + constraint +
+                            QStringLiteral(" deferred"));
     FTargetQuery->Execute();
   }
   try {
@@ -822,7 +855,7 @@ void TCPMainFormDlg::undoRun()
     // Nothing of the run may stay pending on the target, holding its write lock against every
     // other workstation: the session ends, and its uncommitted work with it.
     targetSession().LogOff();
-    LogCriticalError(QStringLiteral("The copy could not be undone. Reason: ") + reasonOf(error) +
+    LogCriticalError(QStringLiteral("The copy could not be undone. Reason: ") + causeOf(error) +
                      QStringLiteral(". The session on the target database was ended, which undid the work "
                                     "of the copy."));
   }
@@ -891,8 +924,16 @@ void TCPMainFormDlg::copyOne(const TCPCopy &copy)
     LogCriticalError(QStringLiteral("Error occurred while migrating ") + copier->Name +
                      QStringLiteral(". Reason: ") + reasonOf(error) +
                      QStringLiteral(". Migration for this parameter aborted. "));
-    // Outside the copy's protection: a savepoint that cannot be rolled back to ends the run.
-    targetSession().RollbackToSavepoint(savepoint);
+    // A savepoint that cannot be rolled back to ends the run: the copy's failure ended the target's
+    // transaction with it (a disk that failed), and the run's fatal line names that failure first.
+    try {
+      targetSession().RollbackToSavepoint(savepoint);
+    } catch (const EOracleError &undo) {
+      const auto *oracleError = dynamic_cast<const EOracleError *>(&error);
+      throw EOracleError(oracleError ? oracleError->ErrorCode() : undo.ErrorCode(),
+                         causeOf(error) + QStringLiteral(". The copy of ") + copier->Name +
+                             QStringLiteral(" could not be undone: ") + reasonOf(undo));
+    }
     --SavepointCount;
   }
   CopyProgress->setValue(CopyProgress->maximum());

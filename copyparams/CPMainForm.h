@@ -203,6 +203,8 @@ private:
   void switchTriggers(bool enabled, int count);
   void undoRun();
   void showCount(int count);
+  // Shows the number of parameters the ticks would copy.
+  void showTickedCount();
   TOracleSession &targetSession() const;
   TOracleSession &sourceSession() const;
 

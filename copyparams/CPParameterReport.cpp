@@ -24,8 +24,10 @@ TCPParameterReport::TCPParameterReport()
 void TCPParameterReport::Restart()
 {
   FLines = QStringList{
-      QStringLiteral("<html> <head> </head><body> <a name=\"#TOP\"><h2 align = \"center\">Parameter Copy "
-                     "Report</h2></a><hr size=2 width=80% align=center>"),
+      QStringLiteral(
+          "<html> <head> <meta charset=\"utf-8\"> </head><body> <a name=\"#TOP\"><h2 align = \"center\">"
+          "Parameter Copy "
+          "Report</h2></a><hr size=2 width=80% align=center>"),
       QString(),
       QStringLiteral("<table border=0 cellspacing=0 cellpadding=0  align=\"center\" width=70%><tr><td><ul>")};
   FIndexLine = 1;

@@ -29,9 +29,11 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 using testsupport::Scripted;
 using testsupport::TTestDatabase;
@@ -443,6 +445,44 @@ TEST_F(CopyRunTest, ARunCopiesTheTickedNodesInTheOrderOfItsSections)
             Rows(QStringLiteral("select CURRENCY_CODE from CURRENCY_TYPE order by 1")));
 }
 
+// Before a run the count says how many parameters the ticks would copy: the dialog opens with those
+// ticked at first counted, and the count follows each tick typed, Uncheck All and Check All; the run
+// counts it down to 0 from there.
+TEST_F(CopyRunTest, TheCountShowsTheParametersTickedBeforeARun)
+{
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    const auto count = [&dialog] { return dialog.ParameterCountLbl->text().toInt(); };
+    const int opened = count();
+    EXPECT_GT(opened, 0) << "the parameters ticked as the dialog opens";
+    untickAll(dialog);
+    EXPECT_EQ(count(), 0);
+    // Library Hours requires Institutions, which requires Status Displays: the two ticked on the
+    // answers to its questions are counted with it.
+    for (const auto &[key, questions, ticked] : {std::tuple("G3", 0, 1), std::tuple("C20", 2, 4)}) {
+      TTreeNode *node = dialog.ParameterNode(QLatin1String(key));
+      ASSERT_TRUE(node);
+      Scripted().ClearRequests();
+      for (int q = 0; q < questions; ++q)
+        Scripted().AnswerMessage(mrYes);
+      node->TreeView()->SetSelected(node);
+      QTest::keyClick(node->TreeView(), Qt::Key_Space);
+      ASSERT_TRUE(TCPMainFormDlg::IsTicked(node)) << key;
+      EXPECT_EQ(Scripted().Messages().size(), questions) << key;
+      EXPECT_EQ(count(), ticked) << key;
+    }
+    for (const char *key : {"G5", "G21"})
+      EXPECT_TRUE(TCPMainFormDlg::IsTicked(dialog.ParameterNode(QLatin1String(key)))) << key;
+    dialog.CheckAllBtn->click();
+    EXPECT_GE(count(), opened) << "every parameter ticked";
+    connectBoth(dialog);
+    untickAll(dialog);
+    for (const char *key : {"G3", "C20"})
+      dialog.ApplyTick(dialog.ParameterNode(QLatin1String(key)), true);
+    copy(dialog);
+    EXPECT_EQ(count(), 0) << "counted down by the run";
+  });
+}
+
 // However narrow the window is made, the six tabs show their captions whole; during a run the
 // window handles its events (it is painted again) between the families.
 TEST_F(CopyRunTest, TheSixTabsShowWholeAndTheWindowIsPaintedDuringARun)
@@ -497,7 +537,8 @@ TEST_F(CopyRunTest, WithoutAProgramForTheReportTheRunSaysItEndedAndWhereTheRepor
     const QString report = QDir::toNativeSeparators(FDir.filePath(QStringLiteral("report.html")));
     const QString last = Scripted().Messages().last();
     EXPECT_TRUE(last.startsWith("Finished copying at ")) << last.toStdString();
-    EXPECT_TRUE(last.endsWith("\n\nThe report of the copy could not be opened here; it is saved as " + report + "."))
+    EXPECT_TRUE(
+        last.endsWith("\n\nThe report of the copy could not be opened here; it is saved as " + report + "."))
         << last.toStdString();
     EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).back().type, mtInformation);
     EXPECT_TRUE(QFileInfo::exists(report));
@@ -519,10 +560,11 @@ TEST_F(CopyRunTest, ATargetWithoutTheInstitutionsKeysTakesTheCopy)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     QString text = QString::fromUtf8(in.readAll());
     // The institution's keys on its default patron type and statuses, as an earlier build lacked them.
-    text.replace(QRegularExpression(QStringLiteral(
-                     ",\\s*CONSTRAINT FK[1-7]_INSTITUTION FOREIGN KEY \\(\\w+\\)\\s*REFERENCES \\w+ \\(\\w+\\) "
-                     "DEFERRABLE INITIALLY IMMEDIATE")),
-                 QString());
+    text.replace(
+        QRegularExpression(QStringLiteral(
+            ",\\s*CONSTRAINT FK[1-7]_INSTITUTION FOREIGN KEY \\(\\w+\\)\\s*REFERENCES \\w+ \\(\\w+\\) "
+            "DEFERRABLE INITIALLY IMMEDIATE")),
+        QString());
     const QString copy = FDir.filePath(QFileInfo(file).fileName());
     QFile out(copy);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -538,9 +580,10 @@ TEST_F(CopyRunTest, ATargetWithoutTheInstitutionsKeysTakesTheCopy)
     session.SetLogonPassword(DbPassword);
     session.SetLogonDatabase(earlier);
     session.LogOn();
-    EXPECT_EQ(testsupport::Rows(session, QStringLiteral("select count(*) from ALL_CONSTRAINTS where "
-                                                        "CONSTRAINT_NAME like 'FK_\\_INSTITUTION' escape '\\'")),
-              QStringList{"0"});
+    EXPECT_EQ(
+        testsupport::Rows(session, QStringLiteral("select count(*) from ALL_CONSTRAINTS where "
+                                                  "CONSTRAINT_NAME like 'FK_\\_INSTITUTION' escape '\\'")),
+        QStringList{"0"});
     execOn(session, QStringLiteral("insert into SELVAR_RELEASE (RELEASE) values ('15.1.2')"));
     session.Commit();
   }
@@ -559,7 +602,8 @@ TEST_F(CopyRunTest, ATargetWithoutTheInstitutionsKeysTakesTheCopy)
   session.SetLogonPassword(DbPassword);
   session.SetLogonDatabase(earlier);
   session.LogOn();
-  const QString institutions = QStringLiteral("select INSTITUTION_ID, INSTITUTION_NAME, DEFAULT_PATRON_TYPE, LOST_AND_PAID_STATUS from INSTITUTION order by 1");
+  const QString institutions = QStringLiteral("select INSTITUTION_ID, INSTITUTION_NAME, DEFAULT_PATRON_TYPE, "
+                                              "LOST_AND_PAID_STATUS from INSTITUTION order by 1");
   EXPECT_EQ(testsupport::Rows(session, institutions), Rows(institutions));
 }
 
@@ -578,7 +622,8 @@ TEST_F(CopyRunTest, AGroupTheSourceDeletedGoesOnceItsClassesLeftIt)
       copy(dialog);
       const QStringList lines = runLines(dialog.Report);
       EXPECT_TRUE(lines.filter(QStringLiteral("Color='RED'")).isEmpty()) << lines.join('\n').toStdString();
-      EXPECT_TRUE(lines.filter(QStringLiteral("ITEM_CLASS_GROUP")).isEmpty()) << lines.join('\n').toStdString();
+      EXPECT_TRUE(lines.filter(QStringLiteral("ITEM_CLASS_GROUP")).isEmpty())
+          << lines.join('\n').toStdString();
     });
   };
   copyGroupsAndClasses();
@@ -591,7 +636,8 @@ TEST_F(CopyRunTest, AGroupTheSourceDeletedGoesOnceItsClassesLeftIt)
   EXPECT_EQ(Target.Rows(classes), Rows(classes));
 }
 
-// Both databases numbered a route of their own 901: the target's runs from other stacks. Routes
+// Both databases numbered a route of their own 901: the target's runs from other stacks, which is the
+// source's route 902. Routes
 // copied alone bring the source's route without the target's way stations and patron types, and
 // the report says so; with Waystations and Patron Types the route has the source's.
 TEST_F(CopyRunTest, ARouteCopiedOverAnotherRouteOfItsIdComesWithoutTheTargetsWayStationsAndPatronTypes)
@@ -601,6 +647,8 @@ TEST_F(CopyRunTest, ARouteCopiedOverAnotherRouteOfItsIdComesWithoutTheTargetsWay
   const QString wayStations = QStringLiteral("select * from ASR_ROUTE_WAYSTATION order by 1, 3");
   const QString patronTypes = QStringLiteral("select * from ASR_ROUTE_PATRON_TYPE order by 1, 2");
   ASSERT_EQ(Rows(routes).size(), 1);
+  // The source holds the target's route 901 under an id of its own: the two numbered it apart.
+  exec("insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (902, 20001, 10000)");
   for (const bool withTheirRows : {false, true}) {
     SCOPED_TRACE(withTheirRows ? "with their rows" : "alone");
     Target.Reset();
@@ -639,12 +687,15 @@ TEST_F(CopyRunTest, ARouteCopiedOverAnotherRouteOfItsIdComesWithoutTheTargetsWay
 }
 
 // Both databases numbered a library date category of their own 101: the target's is another
-// category of the location, which its location + patron + item cell chose. Library Dates copied with
-// Location + Patron + Item bring the source's category, its date ranges and its cell choosing it:
+// category of the location (the source's 199), which its location + patron + item cell chose. Library Dates
+// copied with Location + Patron + Item bring the source's category, its date ranges and its cell choosing it:
 // the categories go first, so that the target's cell is let go before the source's arrives.
 TEST_F(CopyRunTest, ACategoryCopiedOverAnotherOfItsIdComesWithTheSourcesDatesAndTheCellsChoosingIt)
 {
   exec("update LOCATION_PATRON_ITEM set REGULAR_FIXED_CATEGORY = 101");
+  // The source holds the target's category 101 under an id of its own.
+  exec(
+      "insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (199, 10000, 'Exam Loans')");
   Target.Execute(
       {"insert into LOCATION (LOCATION_ID, NAME) values (10000, 'Central Library')",
        "insert into PATRON_TYPE (PATRON_TYPE_ID, NAME) values ('ADULT', 'Adult')",
@@ -823,12 +874,15 @@ TEST_F(CopyRunTest, AFailedUndoEndsTheTargetsSessionAndTheReportSaysSo)
       EXPECT_FALSE(told.contains(QStringLiteral("ORA-"))) << told.toStdString();
     const QStringList lines = runLines(dialog.Report);
     ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
-    EXPECT_TRUE(
-        lines[0].startsWith(QStringLiteral("<ul><li><Font Color='RED'>Fatal error occurred. Reason: ")));
+    // Each line names its cause first: the copy's failure, and the fault that stopped the undo.
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral(
+        "<ul><li><Font Color='RED'>Fatal error occurred. Reason: interrupted. The copy of Ends "
+        "the transaction could not be undone: ORA-01086: ")))
+        << lines[0].toStdString();
     EXPECT_EQ(lines[1],
-              QStringLiteral("<ul><li><Font Color='RED'>The copy could not be undone. Reason: ORA-00900: "
-                             "invalid SQL statement (DBADMIN.INJECTED_FAULT). The session on the target "
-                             "database was ended, which undid the work of the copy.</Font></ul>"));
+              QStringLiteral("<ul><li><Font Color='RED'>The copy could not be undone. Reason: "
+                             "DBADMIN.INJECTED_FAULT (ORA-00900: invalid SQL statement). The session on the "
+                             "target database was ended, which undid the work of the copy.</Font></ul>"));
     EXPECT_FALSE(MainDM->TargetSession->InTransaction());
     // Another workstation writes to the target at once.
     TOracleSession other;

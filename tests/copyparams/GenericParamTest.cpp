@@ -167,10 +167,11 @@ TEST_F(GenericParamTest, ARowRefusedByAnotherUniqueKeyNamesTheTargetsOwnRowWhich
 }
 
 // Each database numbers its own records, so that a source row may carry the id of another record of
-// a filled target. Written over it, the source's route takes none of what belonged to the target's
-// route of that id: those way stations and patron types are deleted with it, and the report says
-// so. The route of the same pair under the same id keeps its own, and so does the target's route
-// whose row the copy could not write (the source's pair is another route of the target's).
+// a filled target: the source holds the target's route 1 under id 5. Written over it, the source's route
+// takes none of what belonged to the target's route of that id: those way stations and patron types are
+// deleted with it, and the report says so. The route of the same pair under the same id keeps its own, and so
+// does the target's route whose row the copy could not write (the source's pair is another route of the
+// target's).
 TEST_F(GenericParamTest, ARouteCopiedOverAnotherRouteOfItsIdTakesNoneOfItsWayStationsOrPatronTypes)
 {
   QStringList both;
@@ -185,7 +186,9 @@ TEST_F(GenericParamTest, ARouteCopiedOverAnotherRouteOfItsIdTakesNoneOfItsWaySta
           "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (2, 20002, "
           "10000, 7)",
           "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (3, 20003, "
-          "10000, 9)"});
+          "10000, 9)",
+          "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (5, 20000, "
+          "10000, 3)"});
   target({"insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (1, 20000, "
           "10000, 1)",
           "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (2, 20002, "
@@ -206,7 +209,8 @@ TEST_F(GenericParamTest, ARouteCopiedOverAnotherRouteOfItsIdTakesNoneOfItsWaySta
 
   EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS "
                                                 "from ASR_ROUTE order by 1")),
-            QStringList({"1|20001|10000|5", "2|20002|10000|7", "3|20005|10000|1", "4|20003|10000|1"}));
+            QStringList({"1|20001|10000|5", "2|20002|10000|7", "3|20005|10000|1", "4|20003|10000|1",
+                         "5|20000|10000|3"}));
   EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select * from ASR_ROUTE_WAYSTATION order by 1, 3")),
             QStringList({"2|30000|1", "3|30000|1"}));
   EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select * from ASR_ROUTE_PATRON_TYPE order by 1, 2")),
@@ -272,6 +276,10 @@ struct TChosenRecordCase {
   // one reads as before the copy.
   std::vector<std::pair<const char *, QStringList>> changed;
   const char *line;
+  // A source row that holds the target's record 1 under another id, and how the first query of
+  // `changed` reads it: the two databases plainly numbered the record apart.
+  const char *apart;
+  const char *apartRow;
 };
 
 void PrintTo(const TChosenRecordCase &c, std::ostream *os)
@@ -279,17 +287,32 @@ void PrintTo(const TChosenRecordCase &c, std::ostream *os)
   *os << c.table;
 }
 
-class ChosenRecordTest : public GenericParamTest, public ::testing::WithParamInterface<TChosenRecordCase> {};
+class ChosenRecordTest : public GenericParamTest, public ::testing::WithParamInterface<TChosenRecordCase> {
+protected:
+  void copyOverRecordOne(bool apart);
+};
 
 } // namespace
 
-// Each database numbers its own records: record 1 is another record in each (another name), record
-// 2 the same. The rows that chose the target's record 1 (locations, routes, location-item and
-// location-patron-item rules) choose none once the copy wrote the source's record 1 over it, its
-// own rows (a pattern's timetable, a calendar's categories, a category's days, hours or date
-// ranges, a block code's translations) go with it, and so do the calendars' rows that assigned it;
-// the report names them. Record 2 keeps what chose it.
+// Each database numbers its own records: record 1 is another record in each (the source holds the
+// target's record 1 under id 3), record 2 the same. The rows that chose the target's record 1
+// (locations, routes, location-item and location-patron-item rules) choose none once the copy wrote
+// the source's record 1 over it, its own rows (a pattern's timetable, a calendar's categories, a
+// category's days, hours or date ranges, a block code's translations) go with it, and so do the
+// calendars' rows that assigned it; the report names them. Record 2 keeps what chose it.
 TEST_P(ChosenRecordTest, ARecordCopiedOverAnotherOfItsIdIsChosenByNoneOfItsRows)
+{
+  copyOverRecordOne(true);
+}
+
+// Without a sign that the databases numbered it apart, the target's record 1 of another name is the
+// same record renamed: it takes the source's values and keeps everything that names it.
+TEST_P(ChosenRecordTest, ARecordRenamedInTheSourceKeepsEverythingThatNamesIt)
+{
+  copyOverRecordOne(false);
+}
+
+void ChosenRecordTest::copyOverRecordOne(bool apart)
 {
   const TChosenRecordCase &c = GetParam();
   QStringList both;
@@ -384,19 +407,25 @@ TEST_P(ChosenRecordTest, ARecordCopiedOverAnotherOfItsIdIsChosenByNoneOfItsRows)
        "insert into LOCATION_PATRON_ITEM (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, "
        "REGULAR_FIXED_CATEGORY, INHOUSE_FIXED_CATEGORY, RENEWAL_FIXED_CATEGORY, CONVERT_FINE_TO_BLOCK_CODE) "
        "values (20001, 'ADULT', 1, 2, 2, 2, '57')"});
+  if (apart)
+    source({c.apart});
   std::vector<std::pair<QString, QStringList>> expected;
   for (const char *query : watched) {
     const auto changed = std::find_if(c.changed.begin(), c.changed.end(),
                                       [query](const auto &entry) { return entry.first == query; });
-    expected.emplace_back(QString::fromLatin1(query), changed == c.changed.end()
-                                                          ? Rows(FTargetSession, QString::fromLatin1(query))
-                                                          : changed->second);
+    QStringList rows = Rows(FTargetSession, QString::fromLatin1(query));
+    if (changed == c.changed.begin())
+      rows = changed->second + (apart ? QStringList{QString::fromLatin1(c.apartRow)} : QStringList());
+    else if (apart && changed != c.changed.end())
+      rows = changed->second;
+    expected.emplace_back(QString::fromLatin1(query), rows);
   }
   copyTable(QString::fromLatin1(c.table));
 
   for (const auto &[query, rows] : expected)
     EXPECT_EQ(Rows(FTargetSession, query), rows) << query.toStdString();
-  EXPECT_EQ(subItems(TCPParameterReport::Blue), QStringList{QString::fromLatin1(c.line)})
+  EXPECT_EQ(subItems(TCPParameterReport::Blue),
+            apart ? QStringList{QString::fromLatin1(c.line)} : QStringList())
       << subItems(TCPParameterReport::Blue).join("|").toStdString();
 }
 
@@ -412,7 +441,9 @@ INSTANTIATE_TEST_SUITE_P(
             "which the source's row replaced:\r\n        PATTERN_ID: 1\r\n        PATTERN_NAME: "
             "Evening\r\nIts rows of ASR_PROCESSING_SCHEDULE were deleted: 2\r\nThe rows of "
             "LOCATION_VALUES that chose it as ASR_PROCESS_PATTERN choose none now:\r\n        "
-            "LOCATION_ID: 20000"},
+            "LOCATION_ID: 20000",
+            "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (3, 'Evening')",
+            "3|Evening|NULL"},
         TChosenRecordCase{
             "ASR_PRINTER",
             {{printers, {"1|Desk|lp1", "2|Annex|lp7"}},
@@ -420,7 +451,9 @@ INSTANTIATE_TEST_SUITE_P(
             "The target's row of ASR_PRINTER of the same PRINTER_ID was another record, which the "
             "source's row replaced:\r\n        PRINTER_ID: 1\r\n        NAME: Stacks\r\nThe rows "
             "of LOCATION_VALUES that chose it as ASR_PRINTER choose none now:\r\n        "
-            "LOCATION_ID: 20000"},
+            "LOCATION_ID: 20000",
+            "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (3, 'Stacks', 'lp9')",
+            "3|Stacks|lp9"},
         TChosenRecordCase{
             "REQUEST_SLIP_CODE",
             {{slipCodes, {"1|BLUE", "2|GREEN"}},
@@ -430,7 +463,9 @@ INSTANTIATE_TEST_SUITE_P(
             "the source's row replaced:\r\n        CODE_ID: 1\r\n        CODE_TEXT: RED\r\nThe "
             "rows of LOCATION_VALUES that chose it as ASR_SLIP_CODE_ID choose none now:\r\n        "
             "LOCATION_ID: 20000\r\nThe rows of ASR_ROUTE that chose it as REQUEST_SLIP_CODE_ID "
-            "choose none now:\r\n        ROUTE_ID: 1"},
+            "choose none now:\r\n        ROUTE_ID: 1",
+            "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (3, 'RED')",
+            "3|RED"},
         TChosenRecordCase{
             "SUSPENDED_MESSAGE_CODE",
             {{messageCodes, {"1|Closed for stocktaking", "2|Staff shortage"}},
@@ -438,7 +473,9 @@ INSTANTIATE_TEST_SUITE_P(
             "The target's row of SUSPENDED_MESSAGE_CODE of the same CODE_ID was another record, "
             "which the source's row replaced:\r\n        CODE_ID: 1\r\n        CODE_TEXT: Lift out "
             "of order\r\nThe rows of ASR_ROUTE that chose it as SUSPENDED_MESSAGE_CODE_ID choose none "
-            "now:\r\n        ROUTE_ID: 1"},
+            "now:\r\n        ROUTE_ID: 1",
+            "insert into SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) values (3, 'Lift out of order')",
+            "3|Lift out of order"},
         // A location-item rule without a calendar holds -1.
         TChosenRecordCase{
             "CALENDAR",
@@ -454,7 +491,9 @@ INSTANTIATE_TEST_SUITE_P(
             "CALENDAR_ID choose none now:\r\n        LOCATION_ID: 20000\r\nThe rows of LOCATION_VALUES "
             "that chose it as ASR_CALENDAR choose none now:\r\n        LOCATION_ID: 20000\r\nThe rows of "
             "LOCATION_ITEM that chose it as CALENDAR_ID choose none now:\r\n        LOCATION_ID: "
-            "20000\r\n        ITEM_CLASS_ID: 1"},
+            "20000\r\n        ITEM_CLASS_ID: 1",
+            "insert into CALENDAR (CALENDAR_ID, NAME) values (3, 'Main')",
+            "3|Main"},
         // The categories copied without the calendars, which assign them.
         TChosenRecordCase{
             "CLOSED_DATE_CATEGORY",
@@ -464,7 +503,9 @@ INSTANTIATE_TEST_SUITE_P(
             "The target's row of CLOSED_DATE_CATEGORY of the same CATEGORY_ID was another record, "
             "which the source's row replaced:\r\n        CATEGORY_ID: 1\r\n        NAME: Christmas\r\n"
             "        INSTITUTION_ID: \r\nIts rows of CLOSED_DATE were deleted: 2\r\nThe rows of "
-            "CALENDAR_CLOSED_DATE that chose it as CATEGORY_ID were deleted:\r\n        CALENDAR_ID: 1"},
+            "CALENDAR_CLOSED_DATE that chose it as CATEGORY_ID were deleted:\r\n        CALENDAR_ID: 1",
+            "insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME) values (3, 'Christmas')",
+            "3|Christmas"},
         TChosenRecordCase{
             "LIBRARY_HOURS_CATEGORY",
             {{hoursCategories, {"1|Term", "2|Vacation"}},
@@ -474,7 +515,9 @@ INSTANTIATE_TEST_SUITE_P(
             "which the source's row replaced:\r\n        CATEGORY_ID: 1\r\n        NAME: Winter\r\n"
             "        INSTITUTION_ID: \r\nIts rows of LIBRARY_HOURS were deleted: 1\r\nThe rows of "
             "CALENDAR_LIBRARY_HOURS that chose it as CATEGORY_ID were deleted:\r\n        CALENDAR_ID: "
-            "1\r\n        START_DATE: 2024-01-01 00:00:00\r\n        END_DATE: 2024-06-30 00:00:00"},
+            "1\r\n        START_DATE: 2024-01-01 00:00:00\r\n        END_DATE: 2024-06-30 00:00:00",
+            "insert into LIBRARY_HOURS_CATEGORY (CATEGORY_ID, NAME) values (3, 'Winter')",
+            "3|Winter"},
         TChosenRecordCase{
             "PAC_CODE",
             {{pacCodes, {"1|Box", "2|Deacidify"}},
@@ -482,7 +525,9 @@ INSTANTIATE_TEST_SUITE_P(
             "The target's row of PAC_CODE of the same PAC_CODE_ID was another record, which the "
             "source's row replaced:\r\n        PAC_CODE_ID: 1\r\n        DESCRIPTION: Rebind\r\nThe "
             "rows of LOCATION_VALUES that chose it as PAC_CODE choose none now:\r\n        "
-            "LOCATION_ID: 20000"},
+            "LOCATION_ID: 20000",
+            "insert into PAC_CODE (PAC_CODE_ID, DESCRIPTION) values (3, 'Rebind')",
+            "3|Rebind"},
         TChosenRecordCase{
             "LIBRARY_DATE_CATEGORY",
             {{dateCategories, {"1|20000|Exams", "2|20001|Year end"}},
@@ -496,7 +541,10 @@ INSTANTIATE_TEST_SUITE_P(
             "of LOCATION_PATRON_ITEM that chose it as INHOUSE_FIXED_CATEGORY choose none now:\r\n        "
             "LOCATION_ID: 20000\r\n        PATRON_TYPE_ID: ADULT\r\n        ITEM_CLASS_ID: 1\r\nThe rows "
             "of LOCATION_PATRON_ITEM that chose it as RENEWAL_FIXED_CATEGORY choose none now:\r\n        "
-            "LOCATION_ID: 20000\r\n        PATRON_TYPE_ID: ADULT\r\n        ITEM_CLASS_ID: 1"},
+            "LOCATION_ID: 20000\r\n        PATRON_TYPE_ID: ADULT\r\n        ITEM_CLASS_ID: 1",
+            "insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (3, 20000, 'Term "
+            "end')",
+            "3|20000|Term end"},
         // A code's translations are the texts of its description.
         TChosenRecordCase{
             "BLOCK_CODE",
@@ -507,7 +555,9 @@ INSTANTIATE_TEST_SUITE_P(
             "source's row replaced:\r\n        BLOCK_CODE_ID: 56\r\n        DESCRIPTION: Lost card\r\n"
             "Its rows of BLOCK_CODE_TRANSLATION were deleted: 2\r\nThe rows of LOCATION_PATRON_ITEM that "
             "chose it as CONVERT_FINE_TO_BLOCK_CODE choose none now:\r\n        LOCATION_ID: 20000\r\n"
-            "        PATRON_TYPE_ID: ADULT\r\n        ITEM_CLASS_ID: 1"}),
+            "        PATRON_TYPE_ID: ADULT\r\n        ITEM_CLASS_ID: 1",
+            "insert into BLOCK_CODE (BLOCK_CODE_ID, DESCRIPTION) values ('58', 'Lost card')",
+            "58|Lost card"}),
     [](const ::testing::TestParamInfo<TChosenRecordCase> &info) { return std::string(info.param.table); });
 
 // A pattern of the target that the source lacks is pruned with its timetable: left under the
@@ -516,15 +566,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GenericParamTest, APrunedPatternTakesItsTimetableWithIt)
 {
   source({"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Morning')"});
-  target({"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Morning')",
-          "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (3, 'Night')",
-          "insert into ASR_PROCESSING_SCHEDULE values (1, 1, to_date('1970-01-01 08:00', 'YYYY-MM-DD HH24:MI'))",
-          "insert into ASR_PROCESSING_SCHEDULE values (3, 1, to_date('1970-01-01 22:00', 'YYYY-MM-DD HH24:MI'))",
-          "insert into ASR_PROCESSING_SCHEDULE values (3, 2, to_date('1970-01-01 22:00', 'YYYY-MM-DD HH24:MI'))"});
+  target(
+      {"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Morning')",
+       "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (3, 'Night')",
+       "insert into ASR_PROCESSING_SCHEDULE values (1, 1, to_date('1970-01-01 08:00', 'YYYY-MM-DD HH24:MI'))",
+       "insert into ASR_PROCESSING_SCHEDULE values (3, 1, to_date('1970-01-01 22:00', 'YYYY-MM-DD HH24:MI'))",
+       "insert into ASR_PROCESSING_SCHEDULE values (3, 2, to_date('1970-01-01 22:00', 'YYYY-MM-DD "
+       "HH24:MI'))"});
   copyTable(QStringLiteral("ASR_PROCESSING_PATTERN"));
 
-  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select PATTERN_ID, PATTERN_NAME from ASR_PROCESSING_PATTERN")),
-            QStringList({"1|Morning"}));
+  EXPECT_EQ(
+      Rows(FTargetSession, QStringLiteral("select PATTERN_ID, PATTERN_NAME from ASR_PROCESSING_PATTERN")),
+      QStringList({"1|Morning"}));
   EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select PATTERN_ID, PROCESSING_DAY, PROCESSING_TIME from "
                                                 "ASR_PROCESSING_SCHEDULE")),
             QStringList({"1|1|1970-01-01 08:00:00"}));
@@ -829,4 +882,176 @@ TEST_F(GenericParamTest, ARowRefusedAmongManyIsTheOnlyOneReportedAndLeftOut)
   expected.removeOne(QStringLiteral("55|99|NULL"));
   ASSERT_EQ(expected.size(), 129);
   EXPECT_EQ(Rows(FTargetSession, all), expected);
+}
+
+namespace {
+
+// A table whose rows choose a record that both databases hold under ids of their own: the target
+// keeps its record of the source's unique values under its own id, and holds another record under
+// the source's id.
+struct TKeptRecordCase {
+  const char *name;
+  QStringList both;
+  QStringList source;
+  QStringList target;
+  // The records' table, copied first when `withRecords`, and the table of the rows that choose one.
+  const char *records;
+  const char *choosing;
+  const char *rows;
+  // What `rows` reads on the target after the copy.
+  QStringList expected;
+};
+
+void PrintTo(const TKeptRecordCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
+
+class KeptRecordTest : public GenericParamTest,
+                       public ::testing::WithParamInterface<std::tuple<TKeptRecordCase, bool>> {};
+
+} // namespace
+
+// What chooses the source's record goes to the target's record of the same unique values, whether
+// the records' table was copied first (its row is kept, not written) or not at all; the target's
+// record under the source's id keeps its own rows and gains none.
+TEST_P(KeptRecordTest, WhatChoosesTheSourcesRecordGoesToTheTargetsRecordOfItsValues)
+{
+  const auto &[c, withRecords] = GetParam();
+  source(c.both + c.source);
+  target(c.both + c.target);
+  if (withRecords)
+    copyTable(QString::fromLatin1(c.records));
+  copyTable(QString::fromLatin1(c.choosing));
+  EXPECT_EQ(Rows(FTargetSession, QString::fromLatin1(c.rows)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NumberedApart, KeptRecordTest,
+    ::testing::Combine(
+        ::testing::Values(
+            // Route 1 runs from other stacks in the target; its route from the stacks is route 2.
+            TKeptRecordCase{
+                "WayStations",
+                {"insert into LOCATION (LOCATION_ID, NAME) values (10, 'Reading Room')",
+                 "insert into LOCATION (LOCATION_ID, NAME) values (20, 'Stacks')",
+                 "insert into LOCATION (LOCATION_ID, NAME) values (21, 'Other Stacks')",
+                 "insert into LOCATION (LOCATION_ID, NAME) values (30, 'Lift')",
+                 "insert into LOCATION (LOCATION_ID, NAME) values (31, 'Hall')"},
+                {"insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (1, 20, 10)",
+                 "insert into ASR_ROUTE_WAYSTATION values (1, 30, 1)"},
+                {"insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (1, 21, 10)",
+                 "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (2, 20, 10)",
+                 "insert into ASR_ROUTE_WAYSTATION values (1, 31, 1)",
+                 "insert into ASR_ROUTE_WAYSTATION values (2, 31, 1)",
+                 "insert into ASR_ROUTE_WAYSTATION values (2, 31, 2)"},
+                "ASR_ROUTE",
+                "ASR_ROUTE_WAYSTATION",
+                "select ROUTE_ID, WAYSTATION_ID, POSITION from ASR_ROUTE_WAYSTATION order by 1, 3",
+                {"1|31|1", "2|30|1"}},
+            TKeptRecordCase{"RoutePatronTypes",
+                            {"insert into LOCATION (LOCATION_ID, NAME) values (10, 'Reading Room')",
+                             "insert into LOCATION (LOCATION_ID, NAME) values (20, 'Stacks')",
+                             "insert into LOCATION (LOCATION_ID, NAME) values (21, 'Other Stacks')",
+                             "insert into PATRON_TYPE (PATRON_TYPE_ID, NAME) values ('ADULT', 'Adult')",
+                             "insert into PATRON_TYPE (PATRON_TYPE_ID, NAME) values ('CHILD', 'Child')"},
+                            {"insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (1, 20, 10)",
+                             "insert into ASR_ROUTE_PATRON_TYPE values (1, 'ADULT')"},
+                            {"insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (1, 21, 10)",
+                             "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (2, 20, 10)",
+                             "insert into ASR_ROUTE_PATRON_TYPE values (1, 'CHILD')",
+                             "insert into ASR_ROUTE_PATRON_TYPE values (2, 'CHILD')"},
+                            "ASR_ROUTE",
+                            "ASR_ROUTE_PATRON_TYPE",
+                            "select ROUTE_ID, PATRON_TYPE_ID from ASR_ROUTE_PATRON_TYPE order by 1, 2",
+                            {"1|CHILD", "2|ADULT"}},
+            // The target's printer 1 is its Annex; its Main printer is printer 2.
+            TKeptRecordCase{
+                "LocationPrinters",
+                {"insert into LOCATION (LOCATION_ID, NAME) values (20, 'Stacks')"},
+                {"insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (1, 'Main', 'lp1')",
+                 "insert into LOCATION_VALUES (LOCATION_ID, ASR_PRINTER) values (20, 1)"},
+                {"insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (1, 'Annex', 'lp7')",
+                 "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (2, 'Main', 'lp1')"},
+                "ASR_PRINTER",
+                "LOCATION_VALUES",
+                "select LOCATION_ID, ASR_PRINTER from LOCATION_VALUES",
+                {"20|2"}},
+            // Group ids come from a sequence of each database.
+            TKeptRecordCase{
+                "ItemClassGroups",
+                {"insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'University')"},
+                {"insert into ITEM_CLASS_GROUP (GROUP_ID, INSTITUTION_ID, NAME) values (1, 1, 'Loans')",
+                 "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, GROUP_ID) values (5, 'Book', 1)"},
+                {"insert into ITEM_CLASS_GROUP (GROUP_ID, INSTITUTION_ID, NAME) values (1, 1, 'Reference')",
+                 "insert into ITEM_CLASS_GROUP (GROUP_ID, INSTITUTION_ID, NAME) values (2, 1, 'Loans')"},
+                "ITEM_CLASS_GROUP",
+                "ITEM_CLASS",
+                "select ITEM_CLASS_ID, GROUP_ID from ITEM_CLASS",
+                {"5|2"}}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<TKeptRecordCase, bool>> &info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "AfterTheirRecords" : "Alone");
+    });
+
+// A pattern whose delete waited for the end of its section, while a location still chose it, goes
+// with its timetable once the location let go of it.
+TEST_F(GenericParamTest, APatternDeletedAtTheEndOfItsSectionTakesItsTimetableWithIt)
+{
+  const QStringList both{
+      "insert into LOCATION (LOCATION_ID, NAME) values (20, 'Stacks')",
+      "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Morning')"};
+  source(both);
+  target(both +
+         QStringList{"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (3, 'Night')",
+                     "insert into ASR_PROCESSING_SCHEDULE values (1, 1, to_date('1970-01-01 08:00', "
+                     "'YYYY-MM-DD HH24:MI'))",
+                     "insert into ASR_PROCESSING_SCHEDULE values (3, 1, to_date('1970-01-01 22:00', "
+                     "'YYYY-MM-DD HH24:MI'))",
+                     "insert into LOCATION_VALUES (LOCATION_ID, ASR_PROCESS_PATTERN) values (20, 3)"});
+  FForm.DeferPrunes();
+  copyTable(QStringLiteral("ASR_PROCESSING_PATTERN"));
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select PATTERN_ID from ASR_PROCESSING_PATTERN order by 1")),
+            QStringList({"1", "3"}));
+  // The location's copy lets go of the pattern.
+  exec(FTargetSession, QStringLiteral("update LOCATION_VALUES set ASR_PROCESS_PATTERN = NULL"));
+  FForm.DeletePrunesDeferred(FTargetSession);
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select PATTERN_ID from ASR_PROCESSING_PATTERN")),
+            QStringList({"1"}));
+  EXPECT_EQ(
+      Rows(FTargetSession, QStringLiteral("select PATTERN_ID, PROCESSING_DAY from ASR_PROCESSING_SCHEDULE")),
+      QStringList({"1|1"}));
+}
+
+// The print job of a printer the copy writes over goes on to its new queue; that of a printer the
+// copy deletes goes with it, unless another printer still prints to its queue. The report names
+// each job.
+TEST_F(GenericParamTest, APrintersJobFollowsItsQueueOrGoesWithIt)
+{
+  const auto job = [](int id, const char *arguments) {
+    return QStringLiteral("insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (%1, "
+                          "'Quillon.exe', '%2')")
+        .arg(id)
+        .arg(QLatin1String(arguments));
+  };
+  source(
+      {"insert into ASR_PRINTER (PRINTER_ID, NAME, HOSTNAME, DESTINATION) values (1, 'Desk', 'h2', 'lp2')",
+       "insert into ASR_PRINTER (PRINTER_ID, NAME, HOSTNAME, DESTINATION) values (4, 'Hall', 'h4', 'lp4')"});
+  target(
+      {"insert into ASR_PRINTER (PRINTER_ID, NAME, HOSTNAME, DESTINATION) values (1, 'Desk', 'h1', 'lp1')",
+       "insert into ASR_PRINTER (PRINTER_ID, NAME, HOSTNAME, DESTINATION) values (2, 'Annex', 'h3', 'lp3')",
+       "insert into ASR_PRINTER (PRINTER_ID, NAME, HOSTNAME, DESTINATION) values (3, 'Shared', 'h4', 'lp4')",
+       job(1, " -h h1 -d lp1"), job(2, " -h h3 -d lp3"), job(3, " -h h4 -d lp4"), job(4, " -h h9 -d lp9")});
+  copyTable(QStringLiteral("ASR_PRINTER"));
+
+  EXPECT_EQ(
+      Rows(FTargetSession, QStringLiteral("select JOB_ID, COMMAND_ARGUMENTS from JOB_SCHEDULE order by 1")),
+      QStringList({"1| -h h2 -d lp2", "3| -h h4 -d lp4", "4| -h h9 -d lp9"}));
+  const QStringList lines = subItems(TCPParameterReport::Blue);
+  ASSERT_EQ(lines.size(), 2) << lines.join("|").toStdString();
+  EXPECT_EQ(lines[0], "The print job of printer Desk (JOB_SCHEDULE) goes on with the printer, to its queue "
+                      " -h h2 -d lp2:\r\n        JOB_ID: 1\r\n        COMMAND_ARGUMENTS:  -h h1 -d lp1");
+  EXPECT_EQ(lines[1], "The print job of printer Annex (JOB_SCHEDULE) was deleted with the printer:\r\n"
+                      "        JOB_ID: 2\r\n        COMMAND_ARGUMENTS:  -h h3 -d lp3");
 }
