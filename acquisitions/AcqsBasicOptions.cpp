@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/EditWidth.h"
 #include "platform/ui/VirtualTree.h"
 #include "platform/ui/WholeNumber.h"
 
@@ -113,6 +114,8 @@ TDruxNumericEdit *wholeNumberEdit(QWidget *parent, const char *name, int help)
 {
   auto *edit = ui::Named(new TDruxNumericEdit(parent), name, help);
   edit->SetDecimalDigits(0);
+  // As wide as the longest number it takes.
+  ui::ShowDigits(edit, edit->Precision());
   return edit;
 }
 
@@ -359,8 +362,13 @@ void TAcqsBasicOptionsDlg::bindOptions()
 {
   TAcqsBasicOptions &o = *FOptions;
   // The edit holds the percent with two decimals; the option keeps whole hundredths.
-  FBinder.Add({ThresholdPercentEdit, [this, &o] { ThresholdPercentEdit->SetValue(o.PriceVarianceThreshold / 100.0); },
-               [this, &o] { o.PriceVarianceThreshold = WholeNumber::Take(ThresholdPercentEdit->GetValue() * 100.0); }});
+  // Left as shown, the option keeps the hundredths as read.
+  FBinder.Add({ThresholdPercentEdit,
+               [this, &o] { ThresholdPercentEdit->SetValue(o.PriceVarianceThreshold / 100.0); },
+               [this, &o] {
+                 o.PriceVarianceThreshold = WholeNumber::TakeLarge(ThresholdPercentEdit->GetValue() * 100.0);
+               },
+               true});
   StoredIn(ThresholdPercentEdit, QStringLiteral("SYSTEM_NUMERIC.VALUE"), 2);
   const std::pair<QCheckBox *, bool *> toggles[] = {
       {NotifyCheckBox, &o.PriceVarianceNotify},
@@ -393,11 +401,11 @@ void TAcqsBasicOptionsDlg::bindOptions()
     FBinder.Bind(whenTrue, *field);
     FBinder.Add({whenFalse, [whenFalse, field] { whenFalse->setChecked(!*field); }, [] {}});
   }
-  // A number beyond the option is refused, not stored wrapped.
+  // A number beyond the option (64 bits) is refused, not stored wrapped.
   for (const auto &[edit, field] : {std::pair{TotalPOQuantityThresholdDruxNumericEdit, &o.POQuantityThreshold},
                                     std::pair{RetainPeriodDruxNumericEdit, &o.PRRetainPeriod}}) {
     FBinder.Add({edit, [edit, field] { edit->SetValue(*field); },
-                 [edit, field] { *field = WholeNumber::Take(std::trunc(edit->GetValue())); }, true});
+                 [edit, field] { *field = WholeNumber::TakeLarge(std::trunc(edit->GetValue())); }, true});
     StoredIn(edit, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
   }
   FBinder.Bind(RetainPeriodUnitsCombo, o.PRRetainPeriodUnits);

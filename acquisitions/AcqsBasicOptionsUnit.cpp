@@ -68,7 +68,7 @@ bool IsAllowed()
   const std::optional<QVariant> value =
       TSystemParameters::Value(MainDM->MainSession, TParameterKind::Toggle,
                                SystemParameter::AcqBasic::AllowMultipleLocations, currentInstitution());
-  return value && value->toInt() != 0;
+  return value && value->toLongLong() != 0;
 }
 
 } // namespace TAcqMultiLocationOrdering

@@ -31,7 +31,7 @@ public:
   bool AddToNewBooksList = true;
   bool AlphabetizeAccounts = false;
   bool GlobalGroupsVisible = false;
-  int PriceVarianceThreshold = 0; // hundredths of a percent
+  qint64 PriceVarianceThreshold = 0; // hundredths of a percent
   bool PriceVarianceNotify = true;
   bool PriceVarianceOverride = true;
   bool UnmaskBibRecordOnReceipt = false;
@@ -43,13 +43,13 @@ public:
   bool POPriceThresholdNotify = false;
   bool POQuantityThresholdNotify = false;
   QString POPriceThreshold = QStringLiteral("0"); // an amount of the home currency as decimal text
-  int POQuantityThreshold = 0;
+  qint64 POQuantityThreshold = 0;
   bool AllowCreditsForPrepaid = false;
   bool RequirePRStatusReason = false;
   bool RequirePREmailNotification = false;
   bool RetainPRInformation = false;
-  int PRRetainPeriod = 0;
-  int PRRetainPeriodUnits = 0; // 1 minutes, 2 hours, 3 days, 4 years; 0 none chosen
+  qint64 PRRetainPeriod = 0;
+  qint64 PRRetainPeriodUnits = 0; // 1 minutes, 2 hours, 3 days, 4 years; 0 none chosen
   bool DuplicateISBNISSNAlert = false;
 
 private:

@@ -26,11 +26,11 @@ TBindingOptions::TBindingOptions(TOracleSession *session)
 void TBindingOptions::SetPettyCashBindingLimit(double value)
 {
   // The amount in millionths first: the decimal the double stands for, whose hundredths are then
-  // cut toward zero. Hundredths beyond the parameter's 32 bits are refused, never wrapped.
+  // cut toward zero. An amount beyond the millionths' 64 bits is refused, never wrapped.
   const double millionths = std::round(value * 1e6);
   if (!(std::fabs(millionths) < 4.6e18))
     throw ENumberTooLarge();
-  FLimitHundredths = WholeNumber::Take(double(qint64(millionths) / 10000));
+  FLimitHundredths = qint64(millionths) / 10000;
 }
 
 void TBindingOptions::Save(TOracleSession *session, int currentUser) const

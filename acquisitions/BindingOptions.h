@@ -26,7 +26,7 @@ public:
   // Keeps the whole hundredths of the amount, cut toward zero (12.345 keeps 1234). The amount is
   // cut as the decimal it stands for: 0.29 keeps 29, although 0.29 x 100 is 28.999... in binary.
   void SetPettyCashBindingLimit(double value);
-  int PettyCashBindingLimitHundredths() const { return FLimitHundredths; }
+  qint64 PettyCashBindingLimitHundredths() const { return FLimitHundredths; }
 
   // Writes the toggle, then the numeric, as the user; the caller's save scope commits.
   void Save(TOracleSession *session, int currentUser) const;
@@ -35,7 +35,7 @@ public:
 
 private:
   bool FPrintBoundReceipts = false;
-  int FLimitHundredths = 0;
+  qint64 FLimitHundredths = 0; // as wide as the column (64 bits)
   TParameterBindings FBindings;
 };
 

@@ -329,10 +329,19 @@ void TDistributionGroupManager::ReadGroupAgain(int index)
   const auto now =
       std::find_if(stored.FGroups.begin(), stored.FGroups.end(),
                    [groupId](const TDistributionGroup &group) { return group.Record.GroupId == groupId; });
-  if (now == stored.FGroups.end())
+  if (now == stored.FGroups.end()) {
     FGroups.erase(FGroups.begin() + index);
-  else
-    FGroups[size_t(index)] = *now;
+    return;
+  }
+  // One group is the default: another group held as the default is the user's choice still to be
+  // saved, and the group read again yields its stored default to it.
+  const bool otherDefault =
+      std::any_of(FGroups.begin(), FGroups.end(), [groupId](const TDistributionGroup &group) {
+        return group.Record.GroupId != groupId && group.Record.IsDefault == 1;
+      });
+  FGroups[size_t(index)] = *now;
+  if (otherDefault)
+    FGroups[size_t(index)].Record.IsDefault = 0;
 }
 
 bool TDistributionGroupManager::Validate() const

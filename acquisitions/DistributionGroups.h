@@ -155,7 +155,8 @@ public:
   bool DeleteGroup(int index, const std::function<void(TSaveScope &scope)> &check = {});
   // The group at the index as stored now, with its accounts and libraries, in place of the one held
   // (another workstation changed it); a group no longer stored leaves the list. The other groups
-  // stay as they are held, with their edits.
+  // stay as they are held, with their edits; the default stays with another group held as the
+  // default.
   void ReadGroupAgain(int index);
   // Every group in order (name, accounts, libraries), then no two names alike (case counts) and
   // a default group. The first failure is told (a nameless group silently) and answers false.

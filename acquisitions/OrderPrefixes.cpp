@@ -119,7 +119,7 @@ void TOrderPrefixesForm::SyncWithDb()
   const TParameter &toggle =
       FUsePrefixes.Add(TParameterKind::Toggle, SystemParameter::UseOrderPrefixes, MainDM->InstitutionId);
   FUsePrefixes.Load(GetSession());
-  UsePrefixesCheckBox->setChecked(toggle.Value && toggle.Value->toInt() == 1);
+  UsePrefixesCheckBox->setChecked(toggle.Value && toggle.Value->toLongLong() == 1);
   usePrefixesClicked();
 }
 
@@ -173,7 +173,7 @@ bool TOrderPrefixesForm::Validate()
       return false;
     }
   }
-  return NoNewNameInUse(
+  return NoNameInUse(
       *this, fieldPrefix, QStringLiteral("select PREFIX_ID, PREFIX from PO_PREFIX where  PREFIX = :Prefix"),
       {{QStringLiteral("Prefix"), fieldPrefix}},
       GeneralModuleText("DuplicatePrefixEntriesMessage", "This prefix is already in use."), Texts.SaveErrors);

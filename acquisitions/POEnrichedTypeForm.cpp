@@ -261,8 +261,11 @@ void TEnrichedTypeForm::LoadType(int typeId)
   FRowsRead->Read(GetSession());
   TableDescriptionEdit->setText(FType->GetDescription());
   StatusBar->SetSimpleText(LastModifiedAtText(FType->GetTimestamp(), FType->GetModifiedBy()));
-  // An empty or unknown code selects the empty item.
-  EDICodeComboBox->SetItemIndex(int(EdiCodes().indexOf(FType->GetEdiCode())) + 1);
+  // An empty code selects the empty item; a code no item offers (another program's) selects none.
+  const QString code = FType->GetEdiCode();
+  const int listed = int(EdiCodes().indexOf(code));
+  EDICodeComboBox->SetItemIndex(code.isEmpty() ? 0 : listed < 0 ? -1 : listed + 1);
+  FShownEdiItem = EDICodeComboBox->ItemIndex();
   showValues();
 }
 
@@ -294,8 +297,8 @@ void TEnrichedTypeForm::SaveClick()
     ValueTree->EndEditNode();
   static_cast<TEnrichedValueSource *>(ValuePane->Source())->Take(ValuePane->Rows());
   FType->SetDescription(TableDescriptionEdit->text());
-  const int item = EDICodeComboBox->ItemIndex();
-  FType->SetEdiCode(item > 0 ? EdiCodes().at(item - 1) : QString());
+  if (const int item = EDICodeComboBox->ItemIndex(); item != FShownEdiItem)
+    FType->SetEdiCode(item > 0 ? EdiCodes().at(item - 1) : QString());
   // The dialog closes whether the save succeeded or was told as failed, unless another workstation
   // changed the type or its values since they were read: then it shows them as stored.
   if (FManager->SaveType(*FType, Context().UserId, FRowsRead) || !GetSession()->Connected())

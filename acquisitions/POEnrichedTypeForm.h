@@ -60,6 +60,9 @@ private:
 
   IPOEnrichedTypeManagerPtr FManager;
   IPOEnrichedTypePtr FType;
+  // The EDI code's item as the type was shown: a Save that leaves the box alone keeps the stored
+  // code, one no item offers included.
+  int FShownEdiItem = -1;
   // The stored type and values the save writes back.
   TRowsRead *const FRowsRead;
 };

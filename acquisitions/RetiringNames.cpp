@@ -4,6 +4,8 @@
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Interaction.h"
 
+#include <QSet>
+
 namespace {
 
 void prepareStatement(TQuarnellForm &form, const QString &sql, const std::vector<TFieldBind> &binds,
@@ -36,23 +38,42 @@ bool TRetiringNameSource::Delete(const TListRow &row)
   return TStatementListSource::Delete(row);
 }
 
-bool NoNewNameInUse(TCodeListDialog &form, const QString &nameField, const QString &select,
-                    const std::vector<TFieldBind> &binds, const QString &message,
-                    const TDialogErrorTexts &errors)
+bool NoNameInUse(TCodeListDialog &form, const QString &nameField, const QString &select,
+                 const std::vector<TFieldBind> &binds, const QString &message,
+                 const TDialogErrorTexts &errors)
 {
-  bool none = true;
+  // The table holds the stored names as they were: two rows of the list named alike are told here,
+  // each such name once, and the first row refused is opened.
+  QSet<QString> listed;
+  QSet<QString> told;
+  for (int r = 0; r < form.RowCount(); ++r) {
+    const QString name = form.Row(r).Fields.value(nameField).toString();
+    if (name.trimmed().isEmpty())
+      continue;
+    if (listed.contains(name) && !told.contains(name)) {
+      Beep();
+      MessageDlg(message + QStringLiteral(" ") + name, mtInformation, mbOK, 0);
+      if (told.isEmpty())
+        form.Pane->FocusCell(r, 0);
+      told.insert(name);
+    }
+    listed.insert(name);
+  }
+  bool none = told.isEmpty();
   try {
     for (int r = 0; r < form.RowCount(); ++r) {
       const TListRow &row = form.Row(r);
       if (row.Fields.value(StoredRowField).toBool())
         continue;
+      const QString name = row.Fields.value(nameField).toString();
+      if (told.contains(name))
+        continue; // told above
       prepareStatement(form, select, binds, row);
       form.Query->Execute();
       if (form.Query->Eof())
         continue;
       Beep();
-      MessageDlg(message + QStringLiteral(" ") + row.Fields.value(nameField).toString(), mtInformation, mbOK,
-                 0);
+      MessageDlg(message + QStringLiteral(" ") + name, mtInformation, mbOK, 0);
       none = false;
     }
   } catch (const std::exception &error) {

@@ -19,9 +19,11 @@ private:
   std::vector<TFieldBind> FUseBinds;
 };
 
-// Runs `select` with `binds` for each row that is not stored, in list order; each row it finds a
-// match for is told: a beep and an information box of `message`, a blank and the row's `nameField`.
-// Answers whether none was found; a failure of the select is told with `errors`.
-bool NoNewNameInUse(TCodeListDialog &form, const QString &nameField, const QString &select,
-                    const std::vector<TFieldBind> &binds, const QString &message,
-                    const TDialogErrorTexts &errors);
+// First no two rows of the list have the same name (a new row or a rename): each name an earlier
+// row has is told once, a beep and an information box of `message`, a blank and the name, and the
+// cell of the first row refused is opened. Then runs `select` with `binds` for each row that is not
+// stored and not told already, in list order; each row it finds a match for is told the same way.
+// Answers whether nothing was told; a failure of the select is told with `errors`.
+bool NoNameInUse(TCodeListDialog &form, const QString &nameField, const QString &select,
+                 const std::vector<TFieldBind> &binds, const QString &message,
+                 const TDialogErrorTexts &errors);

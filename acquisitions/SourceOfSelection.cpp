@@ -115,11 +115,10 @@ bool TSourceOfSelectionForm::Validate()
       Pane->FocusCell(r, 0);
       return false;
     }
-  return NoNewNameInUse(
-      *this, fieldName,
-      QStringLiteral("select SOURCE_ID, SOURCE_OF_SELECTION from SOURCE_OF_SELECTION where  "
-                     "SOURCE_OF_SELECTION = :Name and INSTITUTION_ID = :InstitutionId"),
-      {{QStringLiteral("Name"), fieldName}, institutionBind},
-      GeneralModuleText("DuplicateSOSEntriesMessage", "Duplicate source of selection name: "),
-      Texts.SaveErrors);
+  return NoNameInUse(*this, fieldName,
+                     QStringLiteral("select SOURCE_ID, SOURCE_OF_SELECTION from SOURCE_OF_SELECTION where  "
+                                    "SOURCE_OF_SELECTION = :Name and INSTITUTION_ID = :InstitutionId"),
+                     {{QStringLiteral("Name"), fieldName}, institutionBind},
+                     GeneralModuleText("DuplicateSOSEntriesMessage", "Duplicate source of selection name: "),
+                     Texts.SaveErrors);
 }

@@ -58,6 +58,10 @@ TASRGlobalDlg::TASRGlobalDlg(QWidget *owner)
 {
   SetName(QStringLiteral("ASRGlobalDlg"));
   SetCaption(QStringLiteral("ASR Global Parameters"));
+  // Each unit's item keeps its code (1 Minutes ... 4 Years).
+  for (QComboBox *combo : {ExpiryPeriodTypeComboBox, HistoryPeriodComboBox})
+    for (int item = 0; item < combo->count(); ++item)
+      combo->setItemData(item, item + 1);
   SetHelpContext(2810);
   setMinimumSize(240, 145);
   ui::SetHelpContext(ExpiryPeriodTypeComboBox, 2812);
@@ -85,31 +89,29 @@ TASRGlobalDlg::~TASRGlobalDlg() = default;
 void TASRGlobalDlg::SyncWithDb()
 {
   FUnit = std::make_unique<TASRGlobalUnit>(GetSession());
-  // A unit that is none of the four shows no unit.
-  const auto showUnit = [](QComboBox *combo, int unit) {
-    combo->setCurrentIndex(unit >= 1 && unit <= combo->count() ? unit - 1 : -1);
-  };
-  showUnit(ExpiryPeriodTypeComboBox, FUnit->ExpiryPeriodUnit);
+  // A unit that is none of the four shows no unit, and a Save that leaves its box alone keeps it.
+  FUnitBinder = std::make_unique<TBinder>();
+  FUnitBinder->Bind(ExpiryPeriodTypeComboBox, FUnit->ExpiryPeriodUnit);
+  FUnitBinder->Bind(HistoryPeriodComboBox, FUnit->HistoryPeriodUnit);
+  FUnitBinder->ShowAll();
   ExpiryPeriodEdit->setText(QString::number(FUnit->ExpiryPeriod));
-  showUnit(HistoryPeriodComboBox, FUnit->HistoryPeriodUnit);
   HistoryPeriodEdit->setText(QString::number(FUnit->HistoryPeriod));
 }
 
 void TASRGlobalDlg::SaveButtonClick()
 {
-  int expiryPeriod = 0;
-  int historyPeriod = 0;
+  qint64 expiryPeriod = 0;
+  qint64 historyPeriod = 0;
   try {
-    expiryPeriod = StrToInt(ExpiryPeriodEdit->text());
-    historyPeriod = StrToInt(HistoryPeriodEdit->text());
+    expiryPeriod = StrToInt64(ExpiryPeriodEdit->text());
+    historyPeriod = StrToInt64(HistoryPeriodEdit->text());
   } catch (const EConvertError &error) {
     MessageDlg(error.Message(), mtError, mbOK, 0);
     SetModalResult(mrNone);
     return;
   }
-  FUnit->ExpiryPeriodUnit = ExpiryPeriodTypeComboBox->currentIndex() + 1;
+  FUnitBinder->TakeAll();
   FUnit->ExpiryPeriod = expiryPeriod;
-  FUnit->HistoryPeriodUnit = HistoryPeriodComboBox->currentIndex() + 1;
   FUnit->HistoryPeriod = historyPeriod;
   if (!RunSave([this](TSaveScope &) { FUnit->Save(GetSession(), Context().UserId); }, {}))
     SetModalResult(mrNone);

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLineEdit;
+class TBinder;
 class TButton;
 class TOracleQuery;
 class TOracleSession;
@@ -24,10 +25,11 @@ public:
   // The parameter copy: the four parameters in the order they are saved.
   static void CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
 
-  int ExpiryPeriod = 0;
-  int ExpiryPeriodUnit = 1;
-  int HistoryPeriod = 0;
-  int HistoryPeriodUnit = 1;
+  // As wide as their columns (64 bits).
+  qint64 ExpiryPeriod = 0;
+  qint64 ExpiryPeriodUnit = 1;
+  qint64 HistoryPeriod = 0;
+  qint64 HistoryPeriodUnit = 1;
 
 private:
   TParameterBindings FBindings;
@@ -55,4 +57,7 @@ private:
   void SaveButtonClick();
 
   std::unique_ptr<TASRGlobalUnit> FUnit;
+  // The units' boxes on the unit's fields: a box left as shown keeps its unit as stored, one that
+  // is none of the four included.
+  std::unique_ptr<TBinder> FUnitBinder;
 };

@@ -7,8 +7,9 @@
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/DateEdit.h"
+#include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
@@ -27,6 +28,10 @@
 #include <cmath>
 
 namespace {
+
+// The digits of the process time and the interval (NUMBER(10) columns; the edits take whole numbers
+// up to 2147483647).
+constexpr int NumberDigits = 10;
 
 const QString cannotGenerate =
     QStringLiteral("A schedule cannot be generated using your input.  Please reconfigure and try again.");
@@ -105,7 +110,8 @@ TASRProcessPatternConfigForm::TASRProcessPatternConfigForm(QWidget *owner)
       DeletePatternButton(
           ui::Named(new TButton(QStringLiteral("Delete"), this), "DeletePatternButton", 2131)),
       ProcessTimeLabel(ui::Named(new QLabel(QStringLiteral("Process Time: "), this), "ProcessTimeLabel")),
-      ProcessTimeEdit(ui::Named(new QLineEdit(this), "ProcessTimeEdit", 2852)),
+      ProcessTimeEdit(
+          ui::Named(ui::DigitsEdit(this, "ProcessTimeEdit", NumberDigits), "ProcessTimeEdit", 2852)),
       ProcessTimeComboBox(
           ui::Named(ui::Combo(this, "ProcessTimeComboBox",
                               {QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days")}),
@@ -117,7 +123,8 @@ TASRProcessPatternConfigForm::TASRProcessPatternConfigForm(QWidget *owner)
                                  "ContinueRadioBtn", 2854)),
       IntervalRadioBtn(
           ui::Named(new QRadioButton(QStringLiteral("Every:"), IntervalGroupBox), "IntervalRadioBtn", 2854)),
-      DurationEdit(ui::Named(new QLineEdit(IntervalGroupBox), "DurationEdit", 2854)),
+      DurationEdit(
+          ui::Named(ui::DigitsEdit(IntervalGroupBox, "DurationEdit", NumberDigits), "DurationEdit", 2854)),
       DurationUnitsComboBox(ui::Named(ui::Combo(IntervalGroupBox, "DurationUnitsComboBox",
                                                 {QStringLiteral("Minutes"), QStringLiteral("Hours")}),
                                       "DurationUnitsComboBox", 2854)),
@@ -156,6 +163,8 @@ TASRProcessPatternConfigForm::TASRProcessPatternConfigForm(QWidget *owner)
       {{QStringLiteral("ASR_PROCESSING_PATTERN"), QStringLiteral("select * from ASR_Processing_Pattern")},
        {QStringLiteral("ASR_PROCESSING_SCHEDULE"), QStringLiteral("select * from ASR_Processing_Schedule")}});
   setMinimumSize(635, 390);
+  StoredIn(ProcessTimeEdit, QStringLiteral("ASR_PROCESSING_PATTERN.PROCESS_TIME"));
+  StoredIn(DurationEdit, QStringLiteral("ASR_PROCESSING_PATTERN.FREQUENCY"));
   PatternTree->Header().SetVisible(false);
   for (const char *day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"})
     DayTabControl->addTab(QString::fromLatin1(day));
@@ -165,8 +174,10 @@ TASRProcessPatternConfigForm::TASRProcessPatternConfigForm(QWidget *owner)
   patterns->addWidget(PatternsLabel);
   patterns->addWidget(PatternTree, 1);
   patterns->addLayout(ui::ButtonRow({AddButton, DeletePatternButton}));
+  // The process time's caption stands above its edit: the edit shows the longest number it takes
+  // and the dialog still fits the screen beside the week's tabs.
+  patterns->addWidget(ProcessTimeLabel);
   auto *processTime = new QHBoxLayout;
-  processTime->addWidget(ProcessTimeLabel);
   processTime->addWidget(ProcessTimeEdit);
   processTime->addWidget(ProcessTimeComboBox);
   patterns->addLayout(processTime);

@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarApplySettings.h"
 #include "components/EditLinks.h"
+#include "core/DataNode.h"
 #include "core/DialogContext.h"
 #include "core/DialogFactory.h"
 #include "core/DialogTexts.h"
@@ -424,8 +425,15 @@ void TCalendarForm::SaveActionExecute()
   // as they were.
   if (RunSave(
           [&](TSaveScope &scope) { FRowsRead->Write(scope, [&] { FManager->WriteCalendar(*FCalendar); }); },
-          {.Other = DialogText::SaveFailed}, true))
+          {.Other = DialogText::SaveFailed}, true)) {
+    // The calendar's node, when it is the one selected, shows the name saved, as the tree's loader
+    // would.
+    const IDataNode *data = QuarnellTreeUtil::DataNodeOf(SelectedMainTreeNode(TMainTree::Circulation));
+    if (data && data->GetTypeKey() == NodeKey::CircCalendarRecord &&
+        data->GetId() == QString::number(FCalendarId))
+      MainWindowServices->RenameSelectedNode(TMainTree::Circulation, FCalendar->GetName());
     SetModalResult(mrOk);
+  }
 }
 
 void TCalendarForm::SetCircCalendarActionExecute()

@@ -6,6 +6,7 @@
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "core/SaveScope.h"
+#include "foundation/StdTypedList.h"
 #include "platform/ui/Interaction.h"
 
 namespace {
@@ -42,6 +43,18 @@ private:
   IDateRecordManagerPtr FManager;
 };
 
+// A library-hours category as copied: both weeks and the Sunday its first week starts on.
+class TCopiedLibraryHours final : public IInterface {
+public:
+  TCopiedLibraryHours(TDateTime startWeek, const IListPtr &firstWeek, const IListPtr &secondWeek)
+      : StartWeek(startWeek), FirstWeek(firstWeek), SecondWeek(secondWeek)
+  {}
+
+  const TDateTime StartWeek;
+  const IListPtr FirstWeek;
+  const IListPtr SecondWeek;
+};
+
 class TLibraryHoursCopyCommand final : public ICopyCommand {
 public:
   explicit TLibraryHoursCopyCommand(int categoryId)
@@ -49,12 +62,19 @@ public:
   {}
 
   QString GetNodeKey() const override { return NodeKey::LibraryHoursCategoryRecord; }
-  // The first week only: the second week and the start week stay with the source.
+  // One item: both weeks and the start week, so that the target gets the source's schedule whole
+  // (a one-week source leaves it one week).
   IListPtr GetData() override
   {
-    if (!TLibraryHoursCategoryManagerFactory::CreateManager(MainDM->UserId)->GetCategory(FCategoryId))
+    const ILibraryHoursCategoryPtr category =
+        TLibraryHoursCategoryManagerFactory::CreateManager(MainDM->UserId)->GetCategory(FCategoryId);
+    if (!category)
       return nullptr;
-    return FManager->GetHours(FCategoryId, true)->GetPeriods();
+    const IListPtr data = TStdTypedListFactory::CreateList<TCopiedLibraryHours>();
+    data->Add(std::make_shared<TCopiedLibraryHours>(category->GetStartWeek(),
+                                                    FManager->GetHours(FCategoryId, true)->GetPeriods(),
+                                                    FManager->GetHours(FCategoryId, false)->GetPeriods()));
+    return data;
   }
 
 private:
@@ -108,10 +128,12 @@ public:
 
   void Execute() override
   {
-    // The pasted periods become the first week; the target keeps its second week and start week.
-    // Writing the first week clears both weeks, so the second is written again after it. Reading
-    // the target and the three writes are one unit.
-    if (!FData) {
+    // The target keeps its name and gets the copied weeks and start week in place of its own.
+    // Writing the first week clears both weeks, so the second is written after it. Reading the
+    // target and the three writes are one unit.
+    const std::shared_ptr<TCopiedLibraryHours> copied =
+        FData && FData->Count() == 1 ? Supports<TCopiedLibraryHours>(FData->Front()) : nullptr;
+    if (!copied) {
       tellSourceGone();
       return;
     }
@@ -124,9 +146,11 @@ public:
           gone = !category;
           if (gone)
             return;
-          const ILibraryHoursPtr firstWeek = category->GetHours(true);
-          const ILibraryHoursPtr secondWeek = category->GetHours(false);
-          firstWeek->SetPeriods(FData);
+          const ILibraryHoursPtr firstWeek = TLibraryHoursFactory::Create(FTargetCategoryId);
+          const ILibraryHoursPtr secondWeek = TLibraryHoursFactory::Create(FTargetCategoryId);
+          firstWeek->SetPeriods(copied->FirstWeek);
+          secondWeek->SetPeriods(copied->SecondWeek);
+          category->SetStartWeek(copied->StartWeek);
           FManager->WriteCategory(*category);
           hours->WriteHours(*firstWeek, true);
           hours->WriteHours(*secondWeek, false);

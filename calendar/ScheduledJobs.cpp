@@ -262,7 +262,9 @@ void TAutoCheckinsForm::ScheduleBtnClick()
     TStringTranslator::ShowFormMessage(this, SelectItemClass, mtError, mbOK, 0);
     return;
   }
-  TScheduledJobForm::ScheduleBtnClick();
+  TSchedulingForm::ScheduleJob(Command(), Arguments());
+  // A class another workstation deleted, whose schedule was refused, leaves the list.
+  SyncWithDb();
 }
 
 QString TAutoCheckinsForm::Command() const
@@ -374,14 +376,21 @@ void TScheduleItemStatusMonitorForm::SyncWithDb()
   Refresh();
 }
 
+void TScheduleItemStatusMonitorForm::ScheduleBtnClick()
+{
+  TSchedulingForm::ScheduleJob(Command(), Arguments());
+  // A user another workstation renamed or deleted, whose schedule was refused, leaves the list.
+  SyncWithDb();
+}
+
 QString TScheduleItemStatusMonitorForm::Command() const
 {
-  return QStringLiteral("Ostrabel.exe -i ") + QString::number(institutionId());
+  return JobCommand::ItemStatusMonitor + QString::number(institutionId());
 }
 
 QString TScheduleItemStatusMonitorForm::Arguments() const
 {
-  return QStringLiteral(" -u ") + UserCombo->currentText();
+  return JobCommand::ItemStatusMonitorUser + UserCombo->currentText();
 }
 
 QString TScheduleItemStatusMonitorForm::DeleteConfirmation() const
@@ -484,7 +493,8 @@ QString TScheduleCancelExpiredStackRequestsForm::ControlArguments() const
 void TScheduleCancelExpiredStackRequestsForm::ScheduleBtnClick()
 {
   TSchedulingForm::ScheduleJobWithArguments(Command(), QString(), ControlArguments());
-  Refresh();
+  // A location another workstation deleted, whose schedule was refused, leaves the list.
+  SyncWithDb();
 }
 
 QString TScheduleCancelExpiredStackRequestsForm::Command() const

@@ -161,6 +161,7 @@ public:
   ~TScheduleItemStatusMonitorForm() override;
 
   void SyncWithDb() override;
+  void ScheduleBtnClick() override;
 
   QComboBox *UserCombo;
 

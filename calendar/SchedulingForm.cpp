@@ -1,9 +1,13 @@
 #include "calendar/SchedulingForm.h"
 
 #include "core/DialogFactory.h"
+#include "core/JobScheduleServices.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
+#include "core/QueryHelpers.h"
 #include "core/RowsRead.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 #include "foundation/Translator.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/SysUtils.h"
@@ -14,6 +18,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -27,6 +32,38 @@ template <class T> T *helped(T *object, int context)
 }
 
 const QString currencyCommand = QStringLiteral("Pellmor.exe");
+
+// A job whose arguments name a record (the automatic check-ins' item class, the item status
+// monitor's staff user, the location of the cancelling of expired stack requests) is stored only
+// while the record is: its dialog offers what it read when it opened, so the record is read again in
+// the save's unit, under the write lock. Another workstation deleted it: changed elsewhere.
+void refuseUnlessNamedStored(TOracleSession *session, const QString &command, const QString &arguments)
+{
+  TSafeOracleQuery query;
+  UseSession(query, session);
+  if (command == JobCommand::AutoCheckins) {
+    SetStatement(query, QStringLiteral("select count(*) from ITEM_CLASS where ITEM_CLASS_ID = :ItemClass"),
+                 {{"ItemClass", arguments.toInt()}});
+  } else if (command.startsWith(JobCommand::ItemStatusMonitor)) {
+    SetStatement(
+        query,
+        QStringLiteral("select count(*) from USERS where ACTIVE = 1 and :Option || USER_NAME = :Arguments"),
+        {{"Option", JobCommand::ItemStatusMonitorUser}, {"Arguments", arguments}});
+  } else if (command == JobCommand::CancelExpiredStackRequests) {
+    // The location follows " -l" up to the next option; none chosen names none.
+    static const QRegularExpression location(QStringLiteral(" -l([0-9]+)(?= -|$)"));
+    const QRegularExpressionMatch named = location.match(arguments);
+    if (!named.hasMatch())
+      return;
+    SetStatement(query, QStringLiteral("select count(*) from LOCATION where LOCATION_ID = :LocationId"),
+                 {{"LocationId", named.captured(1).toInt()}});
+  } else {
+    return;
+  }
+  query.Execute();
+  if (query.FieldAsInteger(0) == 0)
+    throw EChangedElsewhere();
+}
 
 QTime timeOf(TDateTime value)
 {
@@ -313,7 +350,14 @@ bool TSchedulingForm::SaveJob()
   if (CurrencyFileEdit->isVisibleTo(this) && !CurrencyFileEdit->text().isEmpty())
     arguments += QStringLiteral(" -f") + CurrencyFileEdit->text().trimmed();
   job.SetCommandArguments(arguments);
-  return RunSave([&](TSaveScope &scope) { FRowsRead->Write(scope, [&] { job.Save(GetSession()); }); }, {});
+  return RunSave(
+      [&](TSaveScope &scope) {
+        FRowsRead->Write(scope, [&] {
+          refuseUnlessNamedStored(scope.Session(), FCommand, arguments);
+          job.Save(GetSession());
+        });
+      },
+      {});
 }
 
 void TSchedulingForm::OKButtonClick()

@@ -232,7 +232,7 @@ void TCallNumberPrioritiesDlg::SyncWithDb()
   IMainWindowServices::LastModifiedText(toggle, text);
   StatusBar->SetSimpleText(text);
   MultipleCallNumbersCheckBox->setChecked(!toggle.Value ||
-                                          (!toggle.Value->isNull() && toggle.Value->toInt() != 0));
+                                          (!toggle.Value->isNull() && toggle.Value->toLongLong() != 0));
 }
 
 int TCallNumberPrioritiesDlg::cursorRow() const

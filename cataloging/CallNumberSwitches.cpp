@@ -62,12 +62,20 @@ TCallNumberIndexingTypeDlg::TCallNumberIndexingTypeDlg(QWidget *owner)
   Bindings.Add({.Kind = TParameterKind::Toggle,
                 .ParameterId = CallNumberIndexingType,
                 .InstitutionId = SystemParameter::GlobalRow,
+                // A stored value without an item (5, 6, or another program's) selects none, as the
+                // item flag's does, and Save then leaves the row as it is.
                 .Show =
                     [this](const QVariant &value) {
-                      ToggleComboBox->setCurrentIndex(GetIndexTypeSelectionIndex(value.toString()));
+                      const int position = GetIndexTypeSelectionIndex(value.toString());
+                      const bool listed =
+                          !value.isValid() || value.isNull() ||
+                          QString::number(indexTypes[size_t(position)].Value) == value.toString();
+                      ToggleComboBox->setCurrentIndex(listed ? position : -1);
                     },
                 .Take = [this]() -> std::optional<QVariant> {
-                  const int position = std::max(ToggleComboBox->currentIndex(), 0);
+                  const int position = ToggleComboBox->currentIndex();
+                  if (position < 0)
+                    return std::nullopt;
                   return indexTypes[size_t(position)].Value;
                 }});
   ShowLastModifiedIn(StatusBar);

@@ -13,7 +13,7 @@ public:
   explicit TCatItemCallNumberFlagDlg(QWidget *owner = nullptr);
 };
 
-// The items' values are not their positions; a value without an item shows the first item.
+// The items' values are not their positions; a stored value without an item selects none.
 class TCallNumberIndexingTypeDlg : public TSwitchDialog {
   Q_OBJECT
 

@@ -128,7 +128,7 @@ TParameterSet copiedSet()
 
 bool nonZero(const QVariant &value)
 {
-  return !value.isNull() && value.toInt() != 0;
+  return !value.isNull() && value.toLongLong() != 0;
 }
 
 } // namespace
@@ -175,9 +175,9 @@ TCatBasicOptions::TCatBasicOptions(TOracleSession *session)
     if (const auto &value = stored(TParameterKind::String, id))
       field = value->toString();
   };
-  const auto number = [&](int id, TParameterKind kind, int &field) {
+  const auto number = [&](int id, TParameterKind kind, qint64 &field) {
     if (const auto &value = stored(kind, id))
-      field = value->toInt();
+      field = value->toLongLong();
   };
   const auto toggle = [&](const TToggleField &toggle) {
     if (const auto &value = stored(TParameterKind::Toggle, toggle.Id))
@@ -225,8 +225,11 @@ void TCatBasicOptions::Save(TOracleQuery &query, int currentUser)
   const auto set = [this](TParameterKind kind, int id, const QVariant &value) {
     row(kind, id).Value = value;
   };
+  // A toggle that says what it said when read keeps its value.
   const auto toggle = [&](const TToggleField &toggle) {
-    set(TParameterKind::Toggle, toggle.Id, this->*toggle.Field ? 1 : 0);
+    const std::optional<QVariant> &value = row(TParameterKind::Toggle, toggle.Id).Value;
+    if (!value || nonZero(*value) != this->*toggle.Field)
+      set(TParameterKind::Toggle, toggle.Id, this->*toggle.Field ? 1 : 0);
   };
   // A text that is blank but for blanks has no row; a text is written as typed.
   const auto textOrNoRow = [&](int id, const QString &value) {

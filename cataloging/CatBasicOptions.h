@@ -37,8 +37,8 @@ public:
 
   QString BarcodeType = OwnBarcodeType;
   QString ValueFor003;
-  int MarcFormat = 0;  // 0 MARC21, 1 UNIMARC, 5 CATMARC, 9 Multiple
-  int MarcVersion = 0; // 8: the ZembKiv edition
+  qint64 MarcFormat = 0;  // 0 MARC21, 1 UNIMARC, 5 CATMARC, 9 Multiple
+  qint64 MarcVersion = 0; // 8: the ZembKiv edition
   QString Bib035Value;
   QString Auth035Value;
   QString ItemBarcodePrefix;
@@ -67,7 +67,7 @@ public:
   bool AddPriceFromIsbn = false;
   // Saving can switch it off, never on (the item barcode validation options do).
   bool ItemBarcodeValidation = false;
-  int PriceThreshold = 999999999;
+  qint64 PriceThreshold = 999999999;
   bool IndexPublisherForBrowse = false;
   bool IndexSubfieldECorporateNames = true;
   bool UseCodabarValidation = false;

@@ -1,4 +1,5 @@
 #include "cataloging/CatBasicOptionsDlg.h"
+#include "platform/ui/WholeNumber.h"
 
 #include "components/DruxComboBox.h"
 #include "components/DruxNumericEdit.h"
@@ -351,8 +352,9 @@ void TCatBasicOptionsDlg::LoadOptions()
     Binder.Bind(box, *field);
   // "After Cursor" is false, "Sorted Order" true.
   Binder.Bind(PastedTagPlacementComboBox, o.PasteTagsInSortedOrder);
-  Binder.Add({PriceThresholdEdit, [this, &o] { PriceThresholdEdit->SetAsInteger(o.PriceThreshold); },
-              [this, &o] { o.PriceThreshold = PriceThresholdEdit->GetAsInteger(); }, true});
+  Binder.Add({PriceThresholdEdit, [this, &o] { PriceThresholdEdit->SetValue(double(o.PriceThreshold)); },
+              [this, &o] { o.PriceThreshold = WholeNumber::TakeLarge(PriceThresholdEdit->GetValue()); },
+              true});
   StoredIn(PriceThresholdEdit, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
   Binder.ShowAll();
 
@@ -361,6 +363,8 @@ void TCatBasicOptionsDlg::LoadOptions()
   MARCFormatComboBox->setCurrentIndex(MarcFormatIndex(o.MarcFormat));
   MARCAltFormatComboBox->setCurrentIndex(LoadedAuthFormatIndex);
   MARCVersionComboBox->setCurrentIndex(MarcVersionIndex(o.MarcVersion));
+  LoadedMarcFormatIndex = MARCFormatComboBox->currentIndex();
+  LoadedMarcVersionIndex = MARCVersionComboBox->currentIndex();
   StatusBar->SetSimpleText(LastModifiedAtText(o.LastModified(), o.LastModifiedBy()));
 }
 
@@ -412,15 +416,20 @@ bool TCatBasicOptionsDlg::SaveOptions()
       return false;
     o.ItemBarcodeValidation = false;
   }
-  o.MarcFormat = marcFormats[size_t(std::max(MARCFormatComboBox->currentIndex(), 0))].Code;
+  // A stored format or version no item offers stays while its box is left alone.
+  const int format = MARCFormatComboBox->currentIndex();
+  const bool formatChosen = format != LoadedMarcFormatIndex;
+  if (formatChosen)
+    o.MarcFormat = marcFormats[size_t(std::max(format, 0))].Code;
   if (o.MarcFormat == Unimarc) {
     // A typed text that names no entry keeps the entry loaded.
     int entry = MARCAltFormatComboBox->findText(MARCAltFormatComboBox->currentText(),
                                                 Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (entry < 0)
-      entry = LoadedAuthFormatIndex;
-    o.MarcVersion = authFormats[size_t(entry)].Code;
-  } else {
+      entry = formatChosen ? std::max(LoadedAuthFormatIndex, 0) : LoadedAuthFormatIndex;
+    if (entry >= 0)
+      o.MarcVersion = authFormats[size_t(entry)].Code;
+  } else if (formatChosen || MARCVersionComboBox->currentIndex() != LoadedMarcVersionIndex) {
     o.MarcVersion = marcVersions[size_t(std::max(MARCVersionComboBox->currentIndex(), 0))].Code;
   }
   return RunSave(

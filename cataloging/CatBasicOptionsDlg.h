@@ -85,5 +85,8 @@ private:
   QString LoadedBarcodeType;
   // The authority format entry selected when loading; kept when the text typed names no entry.
   int LoadedAuthFormatIndex = 0;
+  // The format and version items shown when loaded: -1 for a stored code no item offers.
+  int LoadedMarcFormatIndex = 0;
+  int LoadedMarcVersionIndex = 0;
   bool LoadedIndexPublisherForBrowse = false;
 };

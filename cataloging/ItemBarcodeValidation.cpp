@@ -41,13 +41,13 @@ TItemBarcodeValidationOptions::TItemBarcodeValidationOptions(TOracleSession *ses
   FRows.Add(TParameterKind::Numeric, MaximumLengthNumeric);
   FRows.Load(session);
   if (FRows[0].Value)
-    ValidateItemBarcode = FRows[0].Value->toInt() != 0;
+    ValidateItemBarcode = FRows[0].Value->toLongLong() != 0;
   if (FRows[1].Value)
-    CharacterSet = FRows[1].Value->toInt();
+    CharacterSet = FRows[1].Value->toLongLong();
   if (FRows[2].Value)
-    MinimumLength = FRows[2].Value->toInt();
+    MinimumLength = FRows[2].Value->toLongLong();
   if (FRows[3].Value)
-    MaximumLength = FRows[3].Value->toInt();
+    MaximumLength = FRows[3].Value->toLongLong();
   // Only read: the barcode type is the basic options' to write.
   if (const auto type = TSystemParameters::Value(session, TParameterKind::String, BarcodeTypeString))
     BarcodeType = type->toString();
@@ -55,7 +55,10 @@ TItemBarcodeValidationOptions::TItemBarcodeValidationOptions(TOracleSession *ses
 
 void TItemBarcodeValidationOptions::Save(TOracleQuery &query, int currentUser)
 {
-  FRows[0].Value = ValidateItemBarcode ? 1 : 0;
+  // The toggle keeps its value while it says what it said when read.
+  const std::optional<QVariant> &validate = FRows[0].Value;
+  if (!validate || validate->isNull() || (validate->toLongLong() != 0) != ValidateItemBarcode)
+    FRows[0].Value = ValidateItemBarcode ? 1 : 0;
   FRows[1].Value = CharacterSet;
   FRows[2].Value = MinimumLength;
   FRows[3].Value = MaximumLength;
@@ -128,14 +131,18 @@ void TItemBarcodeValidationOptionsForm::ShowOptions()
 void TItemBarcodeValidationOptionsForm::StoreOptions()
 {
   FOptions->ValidateItemBarcode = ValidateItemBarcodeCheckBox->isChecked();
-  FOptions->CharacterSet = AlphanumericRadioButton->isChecked()     ? 0
-                           : AlphabeticOnlyRadioButton->isChecked() ? 1
-                                                                    : 2;
+  // A set none of the buttons stands for stays as loaded.
+  if (AlphanumericRadioButton->isChecked())
+    FOptions->CharacterSet = 0;
+  else if (AlphabeticOnlyRadioButton->isChecked())
+    FOptions->CharacterSet = 1;
+  else if (NumericOnlyRadioButton->isChecked())
+    FOptions->CharacterSet = 2;
   // An empty edit keeps the value loaded.
   if (!MinBarcodeLengthEdit->text().isEmpty())
-    FOptions->MinimumLength = WholeNumber::Take(MinBarcodeLengthEdit->text());
+    FOptions->MinimumLength = WholeNumber::TakeLarge(MinBarcodeLengthEdit->text());
   if (!MaxBarcodeLengthEdit->text().isEmpty())
-    FOptions->MaximumLength = WholeNumber::Take(MaxBarcodeLengthEdit->text());
+    FOptions->MaximumLength = WholeNumber::TakeLarge(MaxBarcodeLengthEdit->text());
 }
 
 bool TItemBarcodeValidationOptionsForm::LengthsValid() const

@@ -24,9 +24,9 @@ public:
   void Save(TOracleQuery &query, int currentUser);
 
   bool ValidateItemBarcode = false;
-  int CharacterSet = 0; // 0 alphanumeric, 1 alphabetic only, 2 numeric only
-  int MinimumLength = 0;
-  int MaximumLength = 0;
+  qint64 CharacterSet = 0; // 0 alphanumeric, 1 alphabetic only, 2 numeric only
+  qint64 MinimumLength = 0;
+  qint64 MaximumLength = 0;
   QString BarcodeType;
 
 private:

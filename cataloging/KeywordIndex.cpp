@@ -629,11 +629,11 @@ void TKeywordIndexDlg::SyncWithDb()
   FRowsRead->Read(GetSession());
 }
 
-int TKeywordIndexDlg::MarcFormat()
+qint64 TKeywordIndexDlg::MarcFormat()
 {
   const std::optional<QVariant> value =
       TSystemParameters::Value(GetSession(), TParameterKind::Toggle, SystemParameter::MarcFormat);
-  return value ? value->toInt() : 0;
+  return value ? value->toLongLong() : 0;
 }
 
 void TKeywordIndexDlg::LoadIndexes()
@@ -734,7 +734,7 @@ void TKeywordIndexDlg::LoadSearches()
 
 void TKeywordIndexDlg::FormShow()
 {
-  const int format = MarcFormat();
+  const qint64 format = MarcFormat();
   // Format 1 edits its UNIMARC rules on the first page: the UNIMARC page is for format 9 alone,
   // the only format whose UNIMARC variable-field rules are loaded and saved.
   KeywordPageControl->setTabVisible(KeywordPageControl->indexOf(UnimarcKeywordIndexTab), format == 9);

@@ -110,7 +110,7 @@ public:
   void SyncWithDb() override;
 
   // The global MARC format toggle (1 UNIMARC, 9 MARC 21 and UNIMARC side by side); 0 without a row.
-  int MarcFormat();
+  qint64 MarcFormat();
   void LoadIndexes();
   // Every kind of rule of every index listed, with one statement per table whatever the number of
   // indexes; UNIMARC variable-field rules only with the MARC format 9, and of the leader an index's

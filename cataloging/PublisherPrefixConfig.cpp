@@ -3,6 +3,7 @@
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/RowsRead.h"
+#include "foundation/GeneralModule.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/SysUtils.h"
@@ -236,7 +237,13 @@ void TPublisherPrefixConfigForm::SetUpCodes(TListPane &pane, const QString &tree
     if (pane.Grid->IsEditing())
       pane.Grid->EndEditNode();
     if (const int row = SelectedRow(pane); row >= 0) {
-      RowItem<IPublisherCodes>(pane.Row(row)).MarkDeleted();
+      IPublisherCodes &code = RowItem<IPublisherCodes>(pane.Row(row));
+      // A range names its codes: the code stays while one does, inactive ranges included.
+      if (RangeNaming(pane, code)) {
+        TellInUse();
+        return;
+      }
+      code.MarkDeleted();
       ShowItems(pane, list());
     }
   });
@@ -404,6 +411,38 @@ bool TPublisherPrefixConfigForm::CheckCodes(TListPane &pane, const IListPtr &cod
   return true;
 }
 
+const IPublisherIDRange *TPublisherPrefixConfigForm::RangeNaming(const TListPane &pane,
+                                                                 const IPublisherCodes &code) const
+{
+  const bool industry = &pane == IndustryCodes;
+  for (const IPublisherIDRange &range : TypedItems<IPublisherIDRange>(FManager->GetRanges()))
+    if (!range.GetDeleted() &&
+        (industry ? range.GetIndustryCode() : range.GetCountryCode()) == code.GetCode())
+      return &range;
+  return nullptr;
+}
+
+void TPublisherPrefixConfigForm::TellInUse()
+{
+  MessageDlg(GeneralModuleText("RecordCannotBeDeletedMessage",
+                               "The selected record cannot be deleted because it is in use by the system."),
+             mtError, mbOK, 0);
+}
+
+bool TPublisherPrefixConfigForm::CheckDeletedCodes(TListPane &pane, const IListPtr &codes)
+{
+  // The ranges are stored before the codes: a stored code deleted that a range names would fail
+  // the codes' step after the ranges were committed.
+  for (const IPublisherCodes &code : TypedItems<IPublisherCodes>(codes))
+    if (code.GetDeleted() && code.GetStored())
+      if (const IPublisherIDRange *range = RangeNaming(pane, code)) {
+        EditItemCell(*Ranges, *range, &pane == IndustryCodes ? IndustryColumn : CountryColumn);
+        TellInUse();
+        return false;
+      }
+  return true;
+}
+
 void TPublisherPrefixConfigForm::SaveButtonClick()
 {
   for (TListPane *pane : {IndustryCodes, CountryCodes, Ranges})
@@ -413,7 +452,9 @@ void TPublisherPrefixConfigForm::SaveButtonClick()
   try {
     if (!CheckRanges() || !CheckNextIds() ||
         !CheckCodes(*IndustryCodes, FManager->GetIndustryCodes(), DuplicateIndustryCode) ||
-        !CheckCodes(*CountryCodes, FManager->GetCountryCodes(), DuplicateCountryCode))
+        !CheckCodes(*CountryCodes, FManager->GetCountryCodes(), DuplicateCountryCode) ||
+        !CheckDeletedCodes(*IndustryCodes, FManager->GetIndustryCodes()) ||
+        !CheckDeletedCodes(*CountryCodes, FManager->GetCountryCodes()))
       return;
     result = FManager->Save();
   } catch (const std::exception &error) {

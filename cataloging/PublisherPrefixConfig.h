@@ -69,6 +69,12 @@ private:
   bool CheckRanges();
   bool CheckNextIds();
   bool CheckCodes(TListPane &pane, const IListPtr &codes, TMessageString *duplicate);
+  // A stored code deleted that a range kept names (given it after the delete): the range's cell of
+  // the code is shown and the refusal told.
+  bool CheckDeletedCodes(TListPane &pane, const IListPtr &codes);
+  // The first range not deleted that names the code of the pane's list; null for none.
+  const IPublisherIDRange *RangeNaming(const TListPane &pane, const IPublisherCodes &code) const;
+  void TellInUse();
   // Opens the cell of the item's row, when it has one.
   static void EditItemCell(TListPane &pane, const IInterface &item, int column);
   void Tell(TMessageString *message);

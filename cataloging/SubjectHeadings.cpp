@@ -188,7 +188,8 @@ void TThesauriForm::LoadMultipleHeadingsFlag()
   FMultipleHeadingsRow = TParameterSet();
   const TParameter &toggle = FMultipleHeadingsRow.Add(TParameterKind::Toggle, multipleHeadingsToggle);
   FMultipleHeadingsRow.Load(GetSession());
-  FMultipleHeadings = toggle.Value && !toggle.Value->isNull() && toggle.Value->toInt() == 1;
+  // Any value but 0 is on: a value of another program's is kept, and once on the switch stays on.
+  FMultipleHeadings = toggle.Value && !toggle.Value->isNull() && toggle.Value->toLongLong() != 0;
 }
 
 void TThesauriForm::SetMultipleHeadingsFlag(int value)
@@ -234,6 +235,16 @@ void TThesauriForm::MarkThesauriStoredById(TThesauriTable &entries) const
     entry.Enabled = true;
     entry.Description = stored->second[3]; // DESCRIPTION
   }
+}
+
+void TThesauriForm::KeepStoredCodes(TThesauriTable &entries) const
+{
+  for (TSubjectHeadingRecord &entry : entries)
+    if (const auto stored = FStoredThesauri.find(entry.ThesaurusId); stored != FStoredThesauri.end()) {
+      entry.IndicatorValue = stored->second[0];  // INDICATOR_VALUE
+      entry.FixedFieldValue = stored->second[1]; // FIXED_FIELD_VALUE
+      entry.Name = stored->second[2];            // NAME
+    }
 }
 
 void TThesauriForm::CheckStoredThesauri()
@@ -340,8 +351,15 @@ void TSubjectHeadingsDlg::SaveBtnClick()
   const bool saved = RunSave(
       [this](TSaveScope &) {
         CheckStoredThesauri();
+        // With multiple subject headings on, "Any indicator 7" is theirs: its row and its search
+        // stay as they are, and so does the switch, which once on stays on. A switch holding a
+        // value of another program's stays too.
+        std::vector<TSubjectHeadingRecord> entries;
+        for (size_t e = 0; e < FStandard.size(); ++e)
+          if (!Refused(int(e)))
+            entries.push_back(FStandard[e]);
         // A stored thesaurus gets back its label as shown; the rest of its row stays.
-        for (const TSubjectHeadingRecord &entry : FStandard)
+        for (const TSubjectHeadingRecord &entry : entries)
           if (entry.Enabled)
             UpsertThesaurus(
                 QStringLiteral(
@@ -352,12 +370,14 @@ void TSubjectHeadingsDlg::SaveBtnClick()
                     "values (:ThesaurusID, :IndicatorValue, :FixedField, :Name,  :Description, "
                     ":UseAttribute, sysdate, :CurrentUser);  end if; end; "),
                 "CurrentUser", entry);
-        for (const TSubjectHeadingRecord &entry : FStandard)
+        for (const TSubjectHeadingRecord &entry : entries)
           if (!entry.Enabled)
             DeleteThesaurusRow(entry.ThesaurusId);
-        for (const TSubjectHeadingRecord &entry : FStandard)
+        for (const TSubjectHeadingRecord &entry : entries)
           UpdateSearches(entry.UseAttribute, entry.SearchName, !entry.Enabled);
-        SetMultipleHeadingsFlag(0);
+        const std::optional<QVariant> &flag = FMultipleHeadingsRow[0].Value;
+        if (!flag || flag->isNull() || flag->toLongLong() == 0)
+          SetMultipleHeadingsFlag(0);
       },
       {.Other = DbNotUpdatedText()}, true);
   // A failed save leaves the dialog open with the boxes as the user left them.
@@ -603,6 +623,7 @@ void TMultipleSubjectHeadingsDlg::SaveBtnClick()
                                            "THESAURUS_ID < 100 order by THESAURUS_ID "),
                             standard);
         MarkThesauriStoredById(standard);
+        KeepStoredCodes(standard);
         const auto upsert = [this](const TSubjectHeadingRecord &record) {
           UpsertThesaurus(
               QStringLiteral(
@@ -630,7 +651,9 @@ void TMultipleSubjectHeadingsDlg::SaveBtnClick()
           UpdateSearches(firstLibrarySearch + k, QString(), true);
         for (const TSubjectHeadingRecord &record : library)
           UpdateSearches(record.UseAttribute, record.SearchName, false);
-        SetMultipleHeadingsFlag(1);
+        // A switch already on (1, or a value of another program's) stays as stored.
+        if (!FMultipleHeadings)
+          SetMultipleHeadingsFlag(1);
       },
       {.Other = DialogText::DatabaseNotUpdated}, true);
   if (saved)

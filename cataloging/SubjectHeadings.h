@@ -82,6 +82,9 @@ protected:
   // another program may store it, or codes another workstation changed): their rows exist, so
   // they are indexed, and a save keeps them. Needs the thesauri read.
   void MarkThesauriStoredById(TThesauriTable &entries) const;
+  // An entry whose row, as read, exists by its id keeps the codes and the name the row holds: what
+  // another program stored there, even codes no entry of the table has, stays.
+  void KeepStoredCodes(TThesauriTable &entries) const;
   // A thesaurus the dialog deleted (its delete pending): the save no longer expects it stored.
   void ThesaurusDeleted(int thesaurusId) { FDeletedThesauri.insert(thesaurusId); }
   // Inside the save, before it writes: the thesauri stored now are those read, but for the ones the

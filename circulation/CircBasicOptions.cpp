@@ -80,7 +80,7 @@ constexpr std::pair<TParameterKind, int> copied[] = {
 
 bool nonZero(const QVariant &value)
 {
-  return !value.isNull() && value.toInt() != 0;
+  return !value.isNull() && value.toLongLong() != 0;
 }
 
 int currentInstitution()
@@ -138,7 +138,7 @@ void TCircBasicOptions::Bind()
   const auto exactToggle = [&](bool &field, int id, bool missing) {
     FBindings.Add({TParameterKind::Toggle, id, institution,
                    [&field, missing](const QVariant &value) {
-                     field = value.isValid() ? !value.isNull() && value.toInt() == 1 : missing;
+                     field = value.isValid() ? !value.isNull() && value.toLongLong() == 1 : missing;
                    },
                    [&field]() -> std::optional<QVariant> { return field ? 1 : 0; }});
   };

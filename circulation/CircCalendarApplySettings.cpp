@@ -3,6 +3,9 @@
 #include "circulation/ItemClassSelection.h"
 #include "circulation/LocationItemMatrix.h"
 #include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 #include "foundation/StdAlgorithms.h"
 #include "global/LocationSelectionFrame.h"
 #include "platform/ui/VirtualTree.h"
@@ -101,6 +104,16 @@ void TCircCalendarApplySettingsDlg::OKBtnClick()
   const IListPtr locations = LocationSelectionFrame->GetCheckedLocations();
   ApplyInOneUnit(
       [&] {
+        // The rules name their calendar without a key: a calendar another workstation deleted since
+        // the calendar dialog read it is not written into them. Read under the write lock.
+        TSafeOracleQuery calendar;
+        UseSession(calendar, GetSession());
+        SetStatement(calendar,
+                     QStringLiteral("select count(*) from CALENDAR where CALENDAR_ID = :CalendarId"),
+                     {{"CalendarId", CalendarId}});
+        calendar.Execute();
+        if (calendar.FieldAsInteger(0) == 0)
+          throw EChangedElsewhere();
         StdAlgorithms::ForEach(locations->BeginIterator(), locations->EndIterator(),
                                std::make_shared<TApplyLocationSettings>(GetSession(), itemClasses, CalendarId,
                                                                         Context().UserId));

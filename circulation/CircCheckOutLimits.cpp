@@ -96,8 +96,6 @@ TCheckOutLimits::TCheckOutLimits(QWidget *owner)
                                       QStringLiteral("Sorry, this field must be >= 0 and <= 999999999."),
                                       this))
 {
-  for (TRowsRead *&read : FRowsRead)
-    read = new TRowsRead(this);
   SetName(QStringLiteral("CheckOutLimits"));
   SetCaption(QStringLiteral("Check-Out Limits"));
   const QString item = QStringLiteral("Item:");
@@ -171,6 +169,8 @@ TCheckOutLimits::TCheckOutLimits(QWidget *owner)
     if (column == regularTypeColumn || column == reserveTypeColumn) {
       for (const auto &[name, code] : FPeriodTypes)
         if (name == text) {
+          if (FDisplayedKept)
+            FDisplayedKept->Edited = true;
           if (column == regularTypeColumn)
             limit->SetRegularLimitPeriodType(code);
           else
@@ -187,6 +187,8 @@ TCheckOutLimits::TCheckOutLimits(QWidget *owner)
       MessageDlg(TStringTranslator::TranslateFormMessage(this, InvalidValue), mtError, mbOK, 0);
       return;
     }
+    if (FDisplayedKept)
+      FDisplayedKept->Edited = true;
     switch (column) {
     case regularLimitColumn:
       limit->SetRegularLimit(value);
@@ -236,8 +238,7 @@ void TCheckOutLimits::SyncWithDb()
 {
   const int institutionId = MainDM->InstitutionId;
   // Every view reads its limits afresh when it is shown.
-  for (int view = 0; view < ViewCount; ++view)
-    dropView(TView(view));
+  dropViews();
   MainDM->LoadLibraries(institutionId);
   // The choice lists tell their changes once they are filled.
   const QSignalBlocker blockers[] = {QSignalBlocker(PatronItemClasses), QSignalBlocker(PatronLocations),
@@ -281,7 +282,7 @@ void TCheckOutLimits::SyncWithDb()
   FSwitches.Load(GetSession());
   for (int view = 0; view < ViewCount; ++view) {
     const std::optional<QVariant> &value = FSwitches[view].Value;
-    boxes[size_t(view)]->setChecked(value && !value->isNull() && value->toInt() == 1);
+    boxes[size_t(view)]->setChecked(value && !value->isNull() && value->toLongLong() == 1);
   }
 
   FPeriodTypes = {{TStringTranslator::TranslateFormMessage(this, Overall), 0},
@@ -303,56 +304,109 @@ std::array<QCheckBox *, 5> TCheckOutLimits::switches() const
           UsePatronItemGroupLimits};
 }
 
-ILimitManagerPtr TCheckOutLimits::managerFor(TView view) const
+std::optional<TCheckOutLimits::TChoice> TCheckOutLimits::choiceOf(TView view) const
 {
   int itemClassId = 0;
   int locationId = 0;
-  int groupId = 0;
+  switch (view) {
+  case PatronView:
+    return TChoice(0, 0);
+  case PatronItemView:
+    if (selectedId(PatronItemClasses, itemClassId))
+      return TChoice(itemClassId, 0);
+    break;
+  case PatronLocationView:
+    if (selectedId(PatronLocations, locationId))
+      return TChoice(0, locationId);
+    break;
+  case PatronItemLocationView:
+    if (selectedId(PatronLocationItemClasses, itemClassId) && selectedId(PatronItemLocations, locationId))
+      return TChoice(itemClassId, locationId);
+    break;
+  case PatronItemGroupView:
+    if (selectedId(ItemClassGroups, itemClassId))
+      return TChoice(itemClassId, 0);
+    break;
+  }
+  return std::nullopt;
+}
+
+ILimitManagerPtr TCheckOutLimits::managerFor(TView view, const TChoice &choice) const
+{
+  const auto [itemClassId, locationId] = choice;
   switch (view) {
   case PatronView:
     return TLimitManagerFactory::CreatePatronLimitManager(Context().UserId);
   case PatronItemView:
-    return selectedId(PatronItemClasses, itemClassId)
-               ? TLimitManagerFactory::CreatePatronItemLimitManager(itemClassId, Context().UserId)
-               : nullptr;
+    return TLimitManagerFactory::CreatePatronItemLimitManager(itemClassId, Context().UserId);
   case PatronLocationView:
-    return selectedId(PatronLocations, locationId)
-               ? TLimitManagerFactory::CreatePatronLocationLimitManager(locationId, Context().UserId)
-               : nullptr;
+    return TLimitManagerFactory::CreatePatronLocationLimitManager(locationId, Context().UserId);
   case PatronItemLocationView:
-    return selectedId(PatronLocationItemClasses, itemClassId) && selectedId(PatronItemLocations, locationId)
-               ? TLimitManagerFactory::CreatePatronItemLocationLimitManager(itemClassId, locationId,
-                                                                            Context().UserId)
-               : nullptr;
+    return TLimitManagerFactory::CreatePatronItemLocationLimitManager(itemClassId, locationId,
+                                                                      Context().UserId);
   case PatronItemGroupView:
-    return selectedId(ItemClassGroups, groupId)
-               ? TLimitManagerFactory::CreatePatronItemGroupLimitManager(groupId)
-               : nullptr;
+    return TLimitManagerFactory::CreatePatronItemGroupLimitManager(itemClassId);
   }
   return nullptr;
+}
+
+TRowsRead *TCheckOutLimits::freeRowsRead()
+{
+  for (TRowsRead *read : FRowsRead) {
+    bool used = false;
+    for (const auto &kept : FKept)
+      for (const auto &[choice, list] : kept)
+        used = used || list.Read == read;
+    if (!used)
+      return read;
+  }
+  FRowsRead.push_back(new TRowsRead(this));
+  return FRowsRead.back();
 }
 
 void TCheckOutLimits::loadView(TView view)
 {
   IListPtr &list = FLists[size_t(view)];
-  // The first two views keep their edits until their list is dropped; the others are read afresh
-  // each time they are shown.
-  const bool keeps = view == PatronView || view == PatronItemView;
-  if (!keeps || !list || list->Count() == 0)
-    if (const ILimitManagerPtr manager = managerFor(view)) {
-      manager->Load(list);
-      FRowsRead[size_t(view)]->SetSelects({manager->Rows()});
-      FRowsRead[size_t(view)]->Read(GetSession());
+  list = nullptr;
+  FDisplayedKept = nullptr;
+  if (const std::optional<TChoice> choice = choiceOf(view)) {
+    auto &kept = FKept[size_t(view)];
+    auto found = kept.find(*choice);
+    // A list the user edited is kept until Save or Cancel, under whatever page or choice he looks
+    // at meanwhile; the first two views keep theirs once loaded, the others read theirs afresh
+    // each time they are shown.
+    const bool keeps = found != kept.end() && found->second.List &&
+                       (found->second.Edited ||
+                        ((view == PatronView || view == PatronItemView) && found->second.List->Count() > 0));
+    if (!keeps) {
+      TKeptList &entry = kept[*choice];
+      if (!entry.Read)
+        entry.Read = freeRowsRead();
+      const ILimitManagerPtr manager = managerFor(view, *choice);
+      manager->Load(entry.List);
+      entry.Read->SetSelects({manager->Rows()});
+      entry.Read->Read(GetSession());
+      found = kept.find(*choice);
     }
+    FDisplayedKept = &found->second;
+    list = found->second.List;
+  }
   FDisplayed = list;
   fillGrid();
 }
 
-void TCheckOutLimits::dropView(TView view)
+void TCheckOutLimits::dropViews()
 {
-  FLists[size_t(view)] = nullptr;
-  FRowsRead[size_t(view)]->SetSelects({});
-  FRowsRead[size_t(view)]->Read(GetSession());
+  FDisplayedKept = nullptr;
+  FDisplayed = nullptr;
+  for (IListPtr &list : FLists)
+    list = nullptr;
+  for (auto &kept : FKept)
+    kept.clear();
+  for (TRowsRead *read : FRowsRead) {
+    read->SetSelects({});
+    read->Read(GetSession());
+  }
 }
 
 void TCheckOutLimits::fillGrid()
@@ -421,7 +475,6 @@ void TCheckOutLimits::ChoiceChange(TView view)
 {
   if (LimitTree->IsEditing())
     LimitTree->EndEditNode();
-  dropView(view);
   if (LimitsPageControl->currentIndex() != view)
     return;
   LimitTree->Clear();
@@ -434,22 +487,30 @@ void TCheckOutLimits::SaveBtnClick()
   if (LimitTree->IsEditing())
     LimitTree->EndEditNode();
   const std::array<QCheckBox *, ViewCount> boxes = switches();
+  // The list of each view's current choices, and every other list the user edited.
+  std::vector<TWritten> lists;
+  for (int view = 0; view < ViewCount; ++view) {
+    const std::optional<TChoice> current = choiceOf(TView(view));
+    for (const auto &[choice, kept] : FKept[size_t(view)])
+      if (kept.List && (kept.Edited || choice == current))
+        lists.push_back({TView(view), choice, &kept});
+  }
   const bool saved =
-      RunSave([&](TSaveScope &scope) { writeViews(scope, 0, boxes); },
+      RunSave([&](TSaveScope &scope) { writeViews(scope, lists, 0, boxes); },
               {.Other = QStringLiteral("Error while Saving!  The database was not updated")}, true);
   if (saved)
     SetModalResult(mrOk);
 }
 
-void TCheckOutLimits::writeViews(TSaveScope &scope, int view, const std::array<QCheckBox *, ViewCount> &boxes)
+void TCheckOutLimits::writeViews(TSaveScope &scope, const std::vector<TWritten> &lists, size_t index,
+                                 const std::array<QCheckBox *, ViewCount> &boxes)
 {
-  if (view < ViewCount) {
-    // Each view writes inside the check of the rows it read, the switches inside them all.
-    FRowsRead[size_t(view)]->Write(scope, [&] {
-      if (const IListPtr &list = FLists[size_t(view)])
-        if (const ILimitManagerPtr manager = managerFor(TView(view)))
-          manager->Write(list);
-      writeViews(scope, view + 1, boxes);
+  if (index < lists.size()) {
+    // Each list writes inside the check of the rows it read, the switches inside them all.
+    const TWritten &written = lists[index];
+    written.Kept->Read->Write(scope, [&] {
+      managerFor(written.View, written.Choice)->Write(written.Kept->List);
+      writeViews(scope, lists, index + 1, boxes);
     });
     return;
   }

@@ -11,6 +11,8 @@
 
 #include <QString>
 #include <array>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,25 +62,46 @@ public:
   void SyncWithDb() override;
   // Shows the view of the active page.
   void LimitsPageControlChange();
-  // A choice list changed: its view's list is dropped and loaded for the new choice.
+  // A choice list changed: the view shows the list of the new choice; the edits made under the
+  // choice left are kept for Save.
   void ChoiceChange(TView view);
   // Writes the loaded views and the five switches as one unit and closes; a failed save keeps
   // the dialog open with the edits. Limits or a switch another workstation changed since the
   // dialog read them stop the save, and the dialog shows them as stored.
   void SaveBtnClick();
 
-  // The list a view holds (null until it is loaded).
+  // The list a view shows for its current choices (null until it is loaded).
   const IListPtr &ViewList(TView view) const { return FLists[size_t(view)]; }
 
 private:
-  // The manager of the view for its current choices; null when a choice is missing.
-  ILimitManagerPtr managerFor(TView view) const;
+  // The choices a view's list is for: item class (or group) and location ids.
+  using TChoice = std::pair<int, int>;
+  // A list loaded for one choice of a view, kept with its edits until Save or Cancel.
+  struct TKeptList {
+    IListPtr List;
+    TRowsRead *Read = nullptr; // the rows as read when the list was loaded: Save writes them back
+    bool Edited = false;
+  };
+  // A list Save writes.
+  struct TWritten {
+    TView View;
+    TChoice Choice;
+    const TKeptList *Kept;
+  };
+
+  // The view's current choices; none when a choice is missing.
+  std::optional<TChoice> choiceOf(TView view) const;
+  // The manager of the view for the choices.
+  ILimitManagerPtr managerFor(TView view, const TChoice &choice) const;
   void loadView(TView view);
-  // Drops the view's list and the rows it read.
-  void dropView(TView view);
-  // Writes the loaded views from `view` on, each inside the check of the rows it read, then the
+  // Drops every list and the rows they read.
+  void dropViews();
+  // A block of rows read that no kept list uses.
+  TRowsRead *freeRowsRead();
+  // Writes the lists from `index` on, each inside the check of the rows it read, then the
   // switches.
-  void writeViews(TSaveScope &scope, int view, const std::array<QCheckBox *, ViewCount> &boxes);
+  void writeViews(TSaveScope &scope, const std::vector<TWritten> &lists, size_t index,
+                  const std::array<QCheckBox *, ViewCount> &boxes);
   void setCaption(TView view);
   void fillGrid();
   // The five switches in view order.
@@ -87,9 +110,12 @@ private:
   QString periodTypeName(int code) const;
 
   std::array<IListPtr, ViewCount> FLists;
-  // The rows of each view's list as read when it was loaded: Save writes them back.
-  std::array<TRowsRead *, ViewCount> FRowsRead;
+  // Every list loaded, by view and choice.
+  std::array<std::map<TChoice, TKeptList>, ViewCount> FKept;
+  // The blocks of rows read, kept for the dialog's life and reused in this order.
+  std::vector<TRowsRead *> FRowsRead;
   IListPtr FDisplayed;
+  TKeptList *FDisplayedKept = nullptr;
   std::vector<IPatronLimitPtr> FShown; // the elements of the displayed list, one per grid node
   std::vector<std::pair<QString, int>> FPeriodTypes;
   // The switches as loaded, in view order.

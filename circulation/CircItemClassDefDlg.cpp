@@ -5,6 +5,7 @@
 #include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
+#include "core/PendingChecks.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -15,6 +16,7 @@
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,6 +26,15 @@ constexpr TColumnIndex nameColumn = 1;
 constexpr TColumnIndex classTypeColumn = 2;
 constexpr TColumnIndex mediaTypeColumn = 3;
 constexpr TColumnIndex cannotDeleteColumn = 4;
+
+QString inUseText()
+{
+  return GeneralModuleText(
+      "ItemClassChildRecordFound",
+      "This item class is in use by the system.  Before you can delete or change the code "
+      "of an item class, there must be no items, matrix rows, or other parameter values "
+      "that refer to the item class.");
+}
 
 } // namespace
 
@@ -214,16 +225,19 @@ void TCircItemClassDefDlg::DeleteBtnClick()
       }
       // Only the refused delete is undone: the deletes before it stay pending until Save.
       Beep();
-      MessageDlg(OracleErrorCode(error) == OracleCode::ChildRecordFound
-                     ? GeneralModuleText("ItemClassChildRecordFound",
-                                         "This item class is in use by the system.  Before you can delete or "
-                                         "change the code of an item class, there must be no items, matrix "
-                                         "rows, or other parameter values that refer to the item class.")
-                     : DbNotUpdatedText(),
+      MessageDlg(OracleErrorCode(error) == OracleCode::ChildRecordFound ? inUseText() : DbNotUpdatedText(),
                  mtError, mbOK, 0);
       return;
     }
     FDeleted.emplace_back(index, *entry);
+    // A location's defaults and the automatic check-ins name a class without a key, so the replayed
+    // delete would not meet them: every pending delete is looked at again when Save replays it,
+    // under the write lock, for what another workstation made name its class meanwhile.
+    SetPendingCheck(GetSession(), this, [dialog = QPointer<TCircItemClassDefDlg>(this)] {
+      if (dialog && dialog->FManager)
+        for (const auto &deleted : dialog->FDeleted)
+          dialog->FManager->RefuseWhileNamed(deleted.second.OldItemClassId);
+    });
   }
   FManager->Remove(index);
   fillGrid();
@@ -240,7 +254,8 @@ void TCircItemClassDefDlg::SaveBtnClick()
 {
   if (ItemClassTree->IsEditing())
     ItemClassTree->EndEditNode();
-  const TDialogErrorTexts texts{.Other = QStringLiteral("Error while Saving!  The database was not updated")};
+  const TDialogErrorTexts texts{.InUse = inUseText(),
+                                .Other = QStringLiteral("Error while Saving!  The database was not updated")};
   bool unique = false;
   try {
     unique = FManager->CheckDuplicates();

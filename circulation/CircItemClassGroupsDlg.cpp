@@ -110,9 +110,11 @@ void TCircItemClassGroupsDlg::SyncWithDb()
   } else {
     FInstitutionId = numberOf(context.ParentId);
     SetCaption(TStringTranslator::TranslateFormMessage(this, ModifyItemClassGroupCaption));
-    FOldName = context.NodeText;
-    const IItemClassGroupPtr group = FManager.GetGroup(FOldName, FInstitutionId);
+    // The node names its group by id: another workstation may have renamed it since the branch
+    // was read.
+    const IItemClassGroupPtr group = FManager.GetGroupById(numberOf(context.NodeId));
     FGroupMissing = !group;
+    FOldName = group ? group->GetName() : context.NodeText;
     if (group) {
       FGroupId = group->GetId();
       StatusBar->SetSimpleText(LastModifiedAtText(group->GetTimestamp(), group->GetModifiedBy()));

@@ -136,6 +136,22 @@ IItemClassGroupPtr TItemClassGroupManager::GetGroup(const QString &name, int ins
                                         query->FieldAsInteger(QStringLiteral("MODIFIED_BY")));
 }
 
+IItemClassGroupPtr TItemClassGroupManager::GetGroupById(int groupId)
+{
+  auto query = statementQuery(
+      QStringLiteral(
+          "select name, institution_id, timestamp, modified_by from item_class_group where group_id = "
+          ":GroupId"),
+      {{"GroupId", groupId}});
+  query->Execute();
+  if (query->Eof())
+    return nullptr;
+  return TItemClassGroupFactory::Create(query->FieldAsString(QStringLiteral("NAME")), groupId,
+                                        query->FieldAsInteger(QStringLiteral("INSTITUTION_ID")),
+                                        query->FieldAsDate(QStringLiteral("TIMESTAMP")),
+                                        query->FieldAsInteger(QStringLiteral("MODIFIED_BY")));
+}
+
 int TItemClassGroupManager::GetNextId()
 {
   auto query =

@@ -49,6 +49,8 @@ public:
   virtual void DeleteById(int groupId) = 0;
   // The group of that name in the institution; null when there is none.
   virtual IItemClassGroupPtr GetGroup(const QString &name, int institutionId) = 0;
+  // The group with that id as stored (its name, institution and audit); null when there is none.
+  virtual IItemClassGroupPtr GetGroupById(int groupId) = 0;
   // A new group id from the sequence.
   virtual int GetNextId() = 0;
   // Whether a group of that name exists in any institution.
@@ -62,6 +64,7 @@ public:
   void Save(const IItemClassGroup &group, const IListPtr &itemClasses) override;
   void DeleteById(int groupId) override;
   IItemClassGroupPtr GetGroup(const QString &name, int institutionId) override;
+  IItemClassGroupPtr GetGroupById(int groupId) override;
   int GetNextId() override;
   bool GroupExists(const QString &name) override;
 };

@@ -80,7 +80,7 @@ void TItemClassRecordManager::Insert(int index, const TItemClassDbRecord &record
   FRecords.insert(FRecords.begin() + std::clamp(index, 0, Count()), record);
 }
 
-void TItemClassRecordManager::refuseWhileNamed(int itemClassId)
+void TItemClassRecordManager::RefuseWhileNamed(int itemClassId)
 {
   // A location's default item classes keep 0 for none, so they carry no key, and the automatic
   // check-ins job names its class in its arguments: a location or a job that names the class
@@ -106,7 +106,7 @@ void TItemClassRecordManager::refuseWhileNamed(int itemClassId)
 
 void TItemClassRecordManager::DeleteStored(const TItemClassDbRecord &record)
 {
-  refuseWhileNamed(record.OldItemClassId);
+  RefuseWhileNamed(record.OldItemClassId);
   SetStatement(FQuery, QStringLiteral("Delete from ITEM_CLASS where ITEM_CLASS_ID = :ItemClass"),
                {{"ItemClass", record.OldItemClassId}});
   FQuery.Execute();
@@ -140,7 +140,7 @@ void TItemClassRecordManager::Write(int userId)
 {
   for (const TItemClassDbRecord &entry : FRecords)
     if (!entry.IsNew && entry.ItemClassId != entry.OldItemClassId)
-      refuseWhileNamed(entry.OldItemClassId);
+      RefuseWhileNamed(entry.OldItemClassId);
   FQuery.Clear();
   FQuery.SQL().Add(QStringLiteral(
       "begin update ITEM_CLASS set NAME = :ItemClassName,  Item_Class_Id = :ItemClassId,  CLASS_TYPE = "

@@ -61,11 +61,11 @@ public:
   // user, without committing; errors pass to the caller.
   void Write(int userId);
 
-private:
   // Raises ORA-02292 while a location names the class as a default or a scheduled automatic
   // check-in names it.
-  void refuseWhileNamed(int itemClassId);
+  void RefuseWhileNamed(int itemClassId);
 
+private:
   TSafeOracleQuery FQuery;
   int FInstitutionId;
   int FModifiedBy = -1;

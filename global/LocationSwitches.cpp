@@ -72,7 +72,7 @@ TLocationListSortForm::TLocationListSortForm(QWidget *owner)
   group->addWidget(NameRadioButton);
   Bindings.Add({TParameterKind::Toggle, SystemParameter::LocationListSorting, SystemParameter::GlobalRow,
                 [this](const QVariant &value) {
-                  const bool byName = !value.isNull() && value.toInt() != 0;
+                  const bool byName = !value.isNull() && value.toLongLong() != 0;
                   NameRadioButton->setChecked(byName);
                   CodeRadioButton->setChecked(!byName);
                 },

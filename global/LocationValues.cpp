@@ -290,7 +290,6 @@ void TLocationValuesRecord::SaveLocation(int userId)
                 idBind("AllowFloatMin", AllowFloatingItemsMin),
                 {"DefaultBarcodeType", DefaultBarcodeType}});
   FQuery.Execute();
-  MainDM->LocationsChanged();
 }
 
 // Binds the columns a library passes on to its block, and "SetASRActiveDate": NULL clears the

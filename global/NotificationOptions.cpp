@@ -22,15 +22,15 @@
 
 namespace {
 
-int numeric(const TParameter &parameter)
+qint64 numeric(const TParameter &parameter)
 {
-  return parameter.Value && !parameter.Value->isNull() ? parameter.Value->toInt() : 0;
+  return parameter.Value && !parameter.Value->isNull() ? parameter.Value->toLongLong() : 0;
 }
 
-int number(const QLineEdit *edit)
+qint64 number(const QLineEdit *edit)
 {
   bool ok = false;
-  const int value = edit->text().toInt(&ok);
+  const qint64 value = edit->text().toLongLong(&ok);
   return ok ? value : 0;
 }
 
@@ -117,7 +117,9 @@ void TNotificationOptionsForm::SyncWithDb()
   Manager = std::make_unique<TNotificationOptionsManager>(GetSession());
   ResendNotificationEdit->setText(QString::number(Manager->ResendCount));
   PeriodEdit->setText(QString::number(Manager->Period));
-  PeriodTypeCombo->setCurrentIndex(Manager->PeriodType);
+  PeriodTypeCombo->setCurrentIndex(Manager->PeriodType >= 0 && Manager->PeriodType < PeriodTypeCombo->count()
+                                       ? int(Manager->PeriodType)
+                                       : -1);
 }
 
 int TNotificationOptionsForm::PeriodTypeIndex() const

@@ -24,9 +24,10 @@ public:
   // The parameter copy: the three numerics from the source session to the target session.
   static void CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
 
-  int ResendCount = 0;
-  int Period = 0;
-  int PeriodType = 0;
+  // As wide as their columns (64 bits).
+  qint64 ResendCount = 0;
+  qint64 Period = 0;
+  qint64 PeriodType = 0;
 
 private:
   TOracleSession *FSession;

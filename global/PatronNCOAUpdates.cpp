@@ -50,13 +50,14 @@ TPatronNCOAUpdates::TPatronNCOAUpdates(QWidget *owner)
                 [this](const QVariant &value) {
                   LogPatronNCOAUpdates->setChecked(value.isValid());
                   PeriodGroupBox->setEnabled(value.isValid());
-                  PeriodEdit->setText(value.isValid() ? QString::number(value.toInt()) : QString());
+                  PeriodEdit->setText(value.isValid() ? QString::number(value.toLongLong()) : QString());
                 },
                 [this, logging]() -> std::optional<QVariant> {
                   if (!logging())
                     return std::nullopt;
                   bool ok = false;
-                  const int period = PeriodEdit->text().trimmed().toInt(&ok);
+                  // As wide as the column: a period stored past 32 bits is written back as it is.
+                  const qint64 period = PeriodEdit->text().trimmed().toLongLong(&ok);
                   return ok ? period : 1;
                 }});
   ShowLastModifiedIn(StatusBar);

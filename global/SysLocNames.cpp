@@ -536,6 +536,8 @@ void TSysLocNamesDlg::LoadLocation(int locationId)
     FValues = std::make_unique<TLocationValuesRecord>(locationId);
   }
   FLoadedName = FValues->Name;
+  FLoadedChoices = {FValues->DefaultItemClass, FValues->DefaultReserveItemClass,
+                    FValues->DefaultReserveLocation};
   const TBind location("Location", locationId);
   std::vector<TRowsRead::TSelect> rows = {
       {QStringLiteral("LOCATION"), QStringLiteral("select * from LOCATION where LOCATION_ID = :Location"), {location}},
@@ -770,7 +772,7 @@ void TSysLocNamesDlg::ApplyCheckinDefault()
 {
   const std::optional<QVariant> on =
       TSystemParameters::Value(GetSession(), TParameterKind::Toggle, SystemParameter::CheckinLocationDefault);
-  if (!on || on->toInt() != 1)
+  if (!on || on->toLongLong() != 1)
     return;
   const IListPtr locations = TLocationManagerFactory::CreateManager()->GetAllLocations();
   SetStatement(*Query, insertDefaultDenial, {{"OtherLocation", 0}, {"CurrentLocation", FValues->LocationId}});
@@ -815,6 +817,7 @@ bool TSysLocNamesDlg::SaveLocation()
             if (Query->FieldAsInteger(0) == 0)
               throw EChangedElsewhere();
           }
+          CheckChosenRecords();
           FValues->SaveToDb(Context().UserId);
           if (FMode == ModeAddMain || FMode == ModeModifyMain)
             SaveCheckinLocations();
@@ -833,6 +836,26 @@ bool TSysLocNamesDlg::SaveLocation()
                    TStringTranslator::TranslateFormMessage(this, LocationAddedMessage),
                mtInformation, mbOK, 0);
   return true;
+}
+
+void TSysLocNamesDlg::CheckChosenRecords()
+{
+  const QString itemClass = QStringLiteral("select count(*) from ITEM_CLASS where ITEM_CLASS_ID = :Id");
+  const std::array<std::pair<int, QString>, 3> chosen = {
+      std::pair{FValues->DefaultItemClass, itemClass},
+      {FValues->DefaultReserveItemClass, itemClass},
+      {FValues->DefaultReserveLocation,
+       QStringLiteral("select count(*) from LOCATION where LOCATION_ID = :Id")}};
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    const auto &[id, select] = chosen[i];
+    // 0 is none; a new library without locations to choose from is its own reserve location.
+    if (id == FLoadedChoices[i] || id == 0 || (i == 2 && id == FValues->LocationId))
+      continue;
+    SetStatement(*Query, select, {{"Id", id}});
+    Query->Execute();
+    if (Query->FieldAsInteger(0) == 0)
+      throw EChangedElsewhere();
+  }
 }
 
 void TSysLocNamesDlg::UpdateTree()

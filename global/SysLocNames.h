@@ -8,6 +8,7 @@
 #include "core/RowsRead.h"
 #include "platform/ui/Binder.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -178,6 +179,13 @@ private:
   int FMode = ModeModifyMain;
   int FLocationId = 0;
   QString FLoadedName;
+  // The default item class, default reserve item class and default reserve location as loaded: a
+  // save checks a record chosen in their place.
+  std::array<int, 3> FLoadedChoices{};
+  // The records chosen in the boxes of the defaults, which name them without a key, as stored now
+  // (in the save's unit): one another workstation deleted since the dialog offered it fails the
+  // save (EChangedElsewhere). A record left as loaded is not read.
+  void CheckChosenRecords();
   std::unique_ptr<TLocationValuesRecord> FValues;
   TBinder FBinder;
   std::vector<TPACCodeRecord> FPACCodes;

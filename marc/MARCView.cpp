@@ -853,6 +853,16 @@ QList<QByteArray> TMARCView::ValueTranslations(TRowFamily family, int row, int e
   return lines;
 }
 
+QByteArray TMARCView::ValueOf(TRowFamily family, int row, int element, int value) const
+{
+  return GetField(ValueList(family, row, element), Comma, value + 2);
+}
+
+QByteArray TMARCView::TranslationOf(TRowFamily family, int row, int element, int value) const
+{
+  return GetField(TranslationList(family, row, element, CurrentLanguage), Comma, value + 2);
+}
+
 QByteArray TMARCView::NextValueKey(TRowFamily family, int row, int element) const
 {
   const QByteArray values = ValueList(family, row, element);

@@ -73,6 +73,10 @@ public:
   QByteArray ValueList(TRowFamily family, int row, int element) const;
   QByteArray TranslationList(TRowFamily family, int row, int element, int language) const;
   QList<QByteArray> ValueTranslations(TRowFamily family, int row, int element);
+  // The value-th value of the list and its translation in the current language, each as stored
+  // (either may hold blanks).
+  QByteArray ValueOf(TRowFamily family, int row, int element, int value) const;
+  QByteArray TranslationOf(TRowFamily family, int row, int element, int value) const;
   QByteArray NextValueKey(TRowFamily family, int row, int element) const;
   void AddValueTranslation(TRowFamily family, int row, int element);
   void SetValue(TRowFamily family, int row, int element, int value, const QByteArray &text);

@@ -630,10 +630,10 @@ void TTagSourceGroup::ShowValue()
   }
   if (FEditor.EntryInvalid())
     return;
-  const QString item = FControls.ValueList->currentItem()->text();
-  const qsizetype blank = item.indexOf(u' ');
-  FControls.ValueEdit->setText(blank < 0 ? item : item.left(blank));
-  FControls.TranslationEdit->setText(blank < 0 ? QString() : item.mid(blank + 1));
+  // From the view's lists, not the item's text: a value may hold a blank as well as its translation.
+  const int value = ValueItem();
+  FControls.ValueEdit->setText(Text(View().ValueOf(FSettings.Family, Row(), Element(), value)));
+  FControls.TranslationEdit->setText(Text(View().TranslationOf(FSettings.Family, Row(), Element(), value)));
   FControls.ValueEdit->setEnabled(true);
   FControls.TranslationEdit->setEnabled(true);
   FControls.DeleteValueButton->setEnabled(true);

@@ -354,7 +354,7 @@ void TMARCViewEditForm::SetMARCFormatMenu()
       TSystemParameters::Value(GetSession(), TParameterKind::Toggle, SystemParameter::MarcFormat);
   if (!format)
     return;
-  const bool several = format->toInt() == 9;
+  const bool several = format->toLongLong() == 9;
   MARCFormatMenu->setEnabled(several);
   MARCFormatMenu->menuAction()->setEnabled(several);
   if (several)
@@ -550,6 +550,9 @@ void TMARCViewEditForm::UpdateListEditorItems()
 
 void TMARCViewEditForm::OpenViewFile()
 {
+  // The file takes the place of the view: changes not saved are lost only when the user says so.
+  if (!MayLeaveView())
+    return;
   ui::FileDialogRequest request;
   request.title = QStringLiteral("Open Existing .REC File");
   request.initialDir = DocumentsFolder();
@@ -829,12 +832,17 @@ void TMARCViewEditForm::UpdateEditMenu()
 
 // Closing
 
+bool TMARCViewEditForm::MayLeaveView()
+{
+  return !FModified ||
+         MessageDlg(QStringLiteral("The view has been modified.  Do you wish to exit without saving "
+                                   "your changes?"),
+                    mtConfirmation, mbYesNo, 0) != mrNo;
+}
+
 void TMARCViewEditForm::FormClose(TCloseAction &action)
 {
-  if (FModified &&
-      MessageDlg(QStringLiteral("The view has been modified.  Do you wish to exit without saving "
-                                "your changes?"),
-                 mtConfirmation, mbYesNo, 0) == mrNo) {
+  if (!MayLeaveView()) {
     action = caNone;
     return;
   }

@@ -141,6 +141,8 @@ private:
   void EditEntryList(bool formats);
   void UpdateListEditorItems();
   void OpenViewFile();
+  // Whether the view may be left: unchanged, or the user says to leave his changes unsaved.
+  bool MayLeaveView();
   void SaveToFile();
   std::unique_ptr<TMARCView> LoadView(int viewId);
   // Reads the stored rows the next store writes back or deletes: the view's own row, or for a new

@@ -9,6 +9,7 @@
 #include "platform/ui/VirtualTree.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,6 +30,30 @@ public:
     marc::RefuseRecordDelimiters(Edit());
   }
 
+  bool PrepareEdit(TVirtualStringTree *tree, PVirtualNode node, TColumnIndex column) override
+  {
+    FTree = tree;
+    FNode = node;
+    return TStringEditLink::PrepareEdit(tree, node, column);
+  }
+
+  // Tab moves to the next (previous) filter's name; from the last (first) it ends the edit and the
+  // grid keeps the focus, so that the Return that follows goes to the default button, not to
+  // whichever button the focus would have moved to.
+  bool ProcessKey(QKeyEvent *key) override
+  {
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+      return false;
+    const bool back = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+    if (back ? FTree->GetPreviousVisible(FNode) : FTree->GetNextVisible(FNode))
+      return false;
+    TVirtualStringTree *tree = FTree;
+    if (tree->EndEditNode())
+      tree->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+
   bool EndEdit() override
   {
     if (Edit()->text().isEmpty() && !FFilter.GetName().isEmpty()) {
@@ -41,6 +66,8 @@ public:
 private:
   TFormatFilters &FForm;
   const TFormatFilterRecord &FFilter;
+  TVirtualStringTree *FTree = nullptr;
+  PVirtualNode FNode = nullptr;
 };
 
 } // namespace

@@ -86,6 +86,7 @@ TFormatFilterList TFormatFiltersManager::Load()
   FFieldSequence = query->FieldAsLargeInt(QStringLiteral("FIELD_SEQUENCE"));
   FSubfieldSequence = query->FieldAsLargeInt(QStringLiteral("SUBFIELD_SEQUENCE"));
   FFieldTag = query->FieldAsString(QStringLiteral("FIELD_TAG"));
+  FSubfieldCode = query->FieldAsString(QStringLiteral("SUBFIELD_CODE"));
   // A record stored empty holds no filter, as a blank record.
   const QByteArray text = query->FieldAsString(QStringLiteral("SUBFIELD_DATA")).toUtf8();
   FRecord = std::make_unique<TMARCRec>(text.isEmpty() ? TMARCRec::BlankRecordText : text);
@@ -129,8 +130,9 @@ void TFormatFiltersManager::write(const TFormatFilterList &filters)
                 NumberOrNull("FieldSequence", FFieldSequence, FEmptyColumns, "FIELD_SEQUENCE"),
                 NumberOrNull("SubfieldSequence", FSubfieldSequence, FEmptyColumns, "SUBFIELD_SEQUENCE"),
                 {"FieldTag", FFieldTag},
-                FEmptyColumns.contains(QStringLiteral("SUBFIELD_CODE")) ? TBind("SubfieldCode", Null(otString))
-                                                                        : TBind("SubfieldCode", " ")});
+                FEmptyColumns.contains(QStringLiteral("SUBFIELD_CODE"))
+                    ? TBind("SubfieldCode", Null(otString))
+                    : TBind("SubfieldCode", FSubfieldCode)});
   for (int n = FRecord->GetTagCount(filterTag) - 1; n >= 0; --n)
     FRecord->DeleteTag(filterTag, n);
   for (const auto &filter : filters)

@@ -80,6 +80,8 @@ private:
   qint64 FFieldSequence = NewFieldSequence; // NUMBER(10), as the subfield sequence
   qint64 FSubfieldSequence = NewSubfieldSequence;
   QString FFieldTag = NewFieldTag;
+  // What the row's subfield code holds, written back as read; a new row's is a blank.
+  QString FSubfieldCode = QStringLiteral(" ");
   // The row's columns read empty: a save that leaves them keeps them empty (the record, while it
   // holds no field).
   QSet<QString> FEmptyColumns;

@@ -306,7 +306,7 @@ void TOPACBasicOptions::bindOptions()
   };
   for (const auto &[box, field] : toggles)
     Binder.Bind(box, *field);
-  const std::pair<TDruxNumericEdit *, int *> numbers[] = {
+  const std::pair<TDruxNumericEdit *, qint64 *> numbers[] = {
       {MaxResultSetSortSizeEdit, &o.ResultSetSort.MaxResultSetSortSize},
       {MaxResultSetEdit, &o.MaxResultSet},
       {PatronKeywordSearchMaxHitsEdit, &o.PatronKeywordSearchMaxHits},
@@ -370,7 +370,7 @@ void TOPACBasicOptions::SyncWithDb()
   ShownSortIndex = SortTypeComboBox->currentIndex();
   ShownSortText = SortTypeComboBox->currentText();
 
-  UnlimitedCheckBox->setChecked(MaxResultSetEdit->GetAsInteger() == 0);
+  UnlimitedCheckBox->setChecked(MaxResultSetEdit->GetValue() == 0);
   SortKeysListBox->setCurrentRow(0);
   updateSaveBtn();
 }
@@ -411,7 +411,7 @@ bool TOPACBasicOptions::eventFilter(QObject *watched, QEvent *event)
       static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason &&
       static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
     auto *edit = qobject_cast<TDruxNumericEdit *>(watched);
-    if (edit && edit->GetAsInteger() == 0) {
+    if (edit && edit->GetValue() == 0) {
       TStringTranslator::ShowDialogMessage(this, edit == LOTElementCountEdit ? InvalidLOTLines : InvalidMax,
                                            mtError, mbOK, 0);
       edit->setFocus();
@@ -422,8 +422,8 @@ bool TOPACBasicOptions::eventFilter(QObject *watched, QEvent *event)
 
 void TOPACBasicOptions::updateSaveBtn()
 {
-  SaveBtn->setEnabled(HoldingsKeywordSearchMaxHitsEdit->GetAsInteger() != 0 &&
-                      PatronKeywordSearchMaxHitsEdit->GetAsInteger() != 0);
+  SaveBtn->setEnabled(HoldingsKeywordSearchMaxHitsEdit->GetValue() != 0 &&
+                      PatronKeywordSearchMaxHitsEdit->GetValue() != 0);
 }
 
 void TOPACBasicOptions::FilterClick(QCheckBox *box, bool loaded, TMessageString *notice)
@@ -435,7 +435,7 @@ void TOPACBasicOptions::FilterClick(QCheckBox *box, bool loaded, TMessageString 
 void TOPACBasicOptions::SaveBtnClick()
 {
   // Without "No Upper Limit" the maximum is a number of hits: 0 would store no limit after all.
-  if (!UnlimitedCheckBox->isChecked() && MaxResultSetEdit->GetAsInteger() == 0) {
+  if (!UnlimitedCheckBox->isChecked() && MaxResultSetEdit->GetValue() == 0) {
     TStringTranslator::ShowDialogMessage(this, InvalidMax, mtError, mbOK, 0);
     MaxResultSetEdit->setFocus();
     SetModalResult(mrNone);

@@ -26,9 +26,9 @@ public:
   // The parameter copy: the sort type, the direction, the maximum.
   static void CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
 
-  int SortType = 1; // the result-set sort type code: 1 no sort
+  qint64 SortType = 1; // the result-set sort type code: 1 no sort
   bool Ascending = true;
-  int MaxResultSetSortSize = 500;
+  qint64 MaxResultSetSortSize = 500;
 
 private:
   TParameterBindings FBindings;
@@ -54,12 +54,12 @@ public:
   bool HiddenLocationFilters = false;
   bool CallNumberBrowse = false;
   bool KeywordIndex = false;
-  int MaxResultSet = 20000;
+  qint64 MaxResultSet = 20000;
   TDefaultResultSetSort ResultSetSort;
   bool DisplayAllPatronName = false;
   bool DisableRequestBtn = false;
-  int HoldingsKeywordSearchMaxHits = 10000;
-  int PatronKeywordSearchMaxHits = 10000;
+  qint64 HoldingsKeywordSearchMaxHits = 10000;
+  qint64 PatronKeywordSearchMaxHits = 10000;
   QString FirstDefaultLanguage = QStringLiteral("EN");
   QString SecondDefaultLanguage = QStringLiteral("EN");
   bool PatronAddressDisplay = false;
@@ -72,7 +72,7 @@ public:
   QString FedoraAdminPwd;
   bool RemoveApostropheForPatronNameBrowse = false;
   QString QuenfallURL;
-  int LOTElementCount = 4;
+  qint64 LOTElementCount = 4;
   bool LocationIsShelfLocation = false;
   bool UseLocationName = false;
   bool AllowCollectionGroupFilter = false;

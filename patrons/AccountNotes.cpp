@@ -148,7 +148,7 @@ TAccountNotesForm::TAccountNotesForm(QWidget *owner)
        .InstitutionId = SystemParameter::GlobalRow,
        .Show =
            [this](const QVariant &value) {
-             RequireNoteCheckBox->setChecked(value.isValid() && !value.isNull() && value.toInt() == 1);
+             RequireNoteCheckBox->setChecked(value.isValid() && !value.isNull() && value.toLongLong() == 1);
            },
        .Take = [this]() -> std::optional<QVariant> { return RequireNoteCheckBox->isChecked() ? 1 : 0; }});
 

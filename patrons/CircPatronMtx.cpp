@@ -335,7 +335,7 @@ void TCircPatronMatrixDlg::BindRecord()
                                      {RecallRequestComboBox, r.RecallOrder},
                                      {LoanRequestComboBox, r.LoanOrder},
                                      {PageRequestComboBox, r.PageOrder}})
-    FBinder.BindChoice(combo, field, qint64(0));
+    FBinder.BindChoice(combo, field, qint64(0), true);
   bind(SameBibIDRequestsEdit, r.SameBibLimit);
   bind(ItemLevelLimitCheckBox, r.IncludeItemRequest);
   bind(ItemBookingLimitEdit, r.ItemBookingLimit);

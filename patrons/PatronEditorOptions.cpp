@@ -47,17 +47,17 @@ TPatronEditorOptions::TPatronEditorOptions(TOracleSession *session)
   FBindings.Load(session);
   if (const std::optional<QVariant> value =
           TSystemParameters::Value(session, TParameterKind::Numeric, EditorInterfaceNumeric))
-    FPatronEditorInterface = value->toInt();
+    FPatronEditorInterface = value->toLongLong();
 }
 
 void TPatronEditorOptions::Bind()
 {
   const auto negated = [this](bool &field, int id) {
     FBindings.Add({TParameterKind::Toggle, id, SystemParameter::GlobalRow,
-                   [&field](const QVariant &value) { field = !value.isValid() || value.toInt() == 0; },
+                   [&field](const QVariant &value) { field = !value.isValid() || value.toLongLong() == 0; },
                    [&field]() -> std::optional<QVariant> { return field ? 0 : 1; }});
   };
-  const auto numeric = [this](int &field, int id) {
+  const auto numeric = [this](qint64 &field, int id) {
     FBindings.AddField(field, TParameterKind::Numeric, id, 0);
   };
 

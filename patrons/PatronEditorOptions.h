@@ -27,13 +27,13 @@ public:
   static void CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
 
   // 1: the extended interface; -1 when there is no row.
-  int PatronEditorInterface() const { return FPatronEditorInterface; }
+  qint64 PatronEditorInterface() const { return FPatronEditorInterface; }
 
   bool ValidatePatronPassword = false;
-  int PasswordCharacters = 0; // 0 alphanumeric, 1 alphabetic only, 2 numeric only
-  int MinimumPasswordLength = 0;
-  int DefaultEditorTab = 0;
-  int MaximumPasswordLength = 0; // 0 or less: no maximum
+  qint64 PasswordCharacters = 0; // 0 alphanumeric, 1 alphabetic only, 2 numeric only
+  qint64 MinimumPasswordLength = 0;
+  qint64 DefaultEditorTab = 0;
+  qint64 MaximumPasswordLength = 0; // 0 or less: no maximum
   bool RequirePrimaryPhone = false;
   bool RequirePassword = false;
   bool RequireValidBirthDate = false;
@@ -42,10 +42,10 @@ public:
   bool EditRegisteringLibrary = false;
   bool ValidatePatronPin = false;
   bool KeepUnencryptedPins = true; // its row holds the negation
-  int MinimumPinLength = 0;
-  int MaximumPinLength = 0; // 0 or less: no maximum
+  qint64 MinimumPinLength = 0;
+  qint64 MaximumPinLength = 0; // 0 or less: no maximum
   bool VerifyId = false;
-  int DefaultCommunicationPreference = 0; // 0 Paper, 1 E-mail, 2 Text, 3 Text and E-mail
+  qint64 DefaultCommunicationPreference = 0; // 0 Paper, 1 E-mail, 2 Text, 3 Text and E-mail
   bool SyncPasswordsByFirstPrimaryBarcode = false;
   bool RequireZipCode = false;
   bool FormatPhoneNumbers = false;
@@ -58,5 +58,5 @@ private:
 
   // The 23 written, in the order written.
   TParameterBindings FBindings;
-  int FPatronEditorInterface = -1;
+  qint64 FPatronEditorInterface = -1;
 };

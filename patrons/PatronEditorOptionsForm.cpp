@@ -244,12 +244,12 @@ void TPatronEditorOptionsForm::SyncWithDb()
     for (QCheckBox *box : {IDVerificationCheckBox, RequireZipCodeCheckBox, RequireStateCheckbox})
       box->hide();
   } else {
-    FBinder.BindChoice(DefaultTabCombo, o.DefaultEditorTab, -1);
+    FBinder.BindChoice(DefaultTabCombo, o.DefaultEditorTab, qint64(-1));
     bind(IDVerificationCheckBox, o.VerifyId);
     bind(RequireZipCodeCheckBox, o.RequireZipCode);
     bind(RequireStateCheckbox, o.RequireState);
   }
-  FBinder.BindChoice(DefaultCommunicationPrefComboBox, o.DefaultCommunicationPreference, -1);
+  FBinder.BindChoice(DefaultCommunicationPrefComboBox, o.DefaultCommunicationPreference, qint64(-1));
   bind(ValidatePatronPasswordCheckBox, o.ValidatePatronPassword);
   FBinder.Add({AlphanumericRadioButton,
                [this] {
@@ -340,8 +340,8 @@ void TPatronEditorOptionsForm::BirthDateCheckBoxClick()
   }
 }
 
-bool TPatronEditorOptionsForm::LengthsValid(bool validate, int minimum, int maximum, TMessageString *message,
-                                            QLineEdit *maximumEdit)
+bool TPatronEditorOptionsForm::LengthsValid(bool validate, qint64 minimum, qint64 maximum,
+                                            TMessageString *message, QLineEdit *maximumEdit)
 {
   if (!validate || maximum < 1 || maximum >= minimum)
     return true;

@@ -81,7 +81,8 @@ private:
   void SaveButtonClick();
   // The length check of a validation: false (told, focus on the maximum) when the maximum is 1 or
   // more and below the minimum.
-  bool LengthsValid(bool validate, int minimum, int maximum, TMessageString *message, QLineEdit *maximumEdit);
+  bool LengthsValid(bool validate, qint64 minimum, qint64 maximum, TMessageString *message,
+                    QLineEdit *maximumEdit);
 
   std::unique_ptr<TPatronEditorOptions> Options;
   TBinder FBinder; // the controls on the options

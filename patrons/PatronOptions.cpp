@@ -130,15 +130,16 @@ TPatronBlockHistory::TPatronBlockHistory(QWidget *owner)
                     [this](const QVariant &period) {
                       KeepHistoryCheckbox->setChecked(period.isValid());
                       HistoryGroupBox->setEnabled(period.isValid());
-                      HistoryPeriodEdit->setText(period.isValid() ? QString::number(period.toInt())
+                      HistoryPeriodEdit->setText(period.isValid() ? QString::number(period.toLongLong())
                                                                   : QString());
                       HistoryPeriodTypeCombo->setCurrentIndex(0);
                     },
                 .Take = [this]() -> std::optional<QVariant> {
                   if (!KeepHistoryCheckbox->isChecked())
                     return std::nullopt;
+                  // As wide as the column: a period stored past 32 bits is written back as it is.
                   bool number = false;
-                  const int period = HistoryPeriodEdit->text().toInt(&number);
+                  const qint64 period = HistoryPeriodEdit->text().toLongLong(&number);
                   return number ? period : 1;
                 }});
   ShowLastModifiedIn(StatusBar);

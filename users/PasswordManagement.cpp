@@ -132,9 +132,9 @@ void TPasswordManagementForm::SaveBtnClick()
          {MinPassLengthEdit, NumberPreviousPassNotRepeatedEdit, LogInAttemptsBeforeLockEdit})
       if (edit->text().isEmpty())
         edit->setText(QStringLiteral("0"));
-    FOptions->SetMinPasswordLength(StrToInt(MinPassLengthEdit->text()));
-    FOptions->SetPasswordHistoryCount(StrToInt(NumberPreviousPassNotRepeatedEdit->text()));
-    FOptions->SetLoginAttemptsBeforeLock(StrToInt(LogInAttemptsBeforeLockEdit->text()));
+    FOptions->SetMinPasswordLength(StrToInt64(MinPassLengthEdit->text()));
+    FOptions->SetPasswordHistoryCount(StrToInt64(NumberPreviousPassNotRepeatedEdit->text()));
+    FOptions->SetLoginAttemptsBeforeLock(StrToInt64(LogInAttemptsBeforeLockEdit->text()));
   } catch (...) {
     // A number that does not convert is shown by its conversion error; nothing is written.
     SetModalResult(mrNone);

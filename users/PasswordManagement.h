@@ -22,17 +22,18 @@ public:
   // Reads the parameters on the session.
   explicit TPasswordManagementOptions(TOracleSession *session);
 
-  // A rule is on when its toggle holds 1.
+  // A rule is on when its toggle holds 1; set to what it already says, the toggle keeps its value.
   bool GetRequireMixedCase() const { return FRequireMixedCase == 1; }
-  void SetRequireMixedCase(bool value) { FRequireMixedCase = value ? 1 : 0; }
+  void SetRequireMixedCase(bool value) { setRule(FRequireMixedCase, value); }
   bool GetRequireMixedAlphanumeric() const { return FRequireMixedAlphanumeric == 1; }
-  void SetRequireMixedAlphanumeric(bool value) { FRequireMixedAlphanumeric = value ? 1 : 0; }
-  int GetMinPasswordLength() const { return FMinPasswordLength; }
-  void SetMinPasswordLength(int value) { FMinPasswordLength = value; }
-  int GetLoginAttemptsBeforeLock() const { return FLoginAttemptsBeforeLock; }
-  void SetLoginAttemptsBeforeLock(int value) { FLoginAttemptsBeforeLock = value; }
-  int GetPasswordHistoryCount() const { return FPasswordHistoryCount; }
-  void SetPasswordHistoryCount(int value) { FPasswordHistoryCount = value; }
+  void SetRequireMixedAlphanumeric(bool value) { setRule(FRequireMixedAlphanumeric, value); }
+  // The numbers are held as wide as their column (64 bits).
+  qint64 GetMinPasswordLength() const { return FMinPasswordLength; }
+  void SetMinPasswordLength(qint64 value) { FMinPasswordLength = value; }
+  qint64 GetLoginAttemptsBeforeLock() const { return FLoginAttemptsBeforeLock; }
+  void SetLoginAttemptsBeforeLock(qint64 value) { FLoginAttemptsBeforeLock = value; }
+  qint64 GetPasswordHistoryCount() const { return FPasswordHistoryCount; }
+  void SetPasswordHistoryCount(qint64 value) { FPasswordHistoryCount = value; }
 
   // Writes the five global rows on the session; nothing is committed (the caller's save scope
   // commits). A row another workstation changed since it was read stops the save
@@ -42,11 +43,17 @@ public:
   static void CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
 
 private:
-  int FRequireMixedCase = 0;
-  int FRequireMixedAlphanumeric = 0;
-  int FMinPasswordLength = 0;
-  int FLoginAttemptsBeforeLock = 0;
-  int FPasswordHistoryCount = 0;
+  static void setRule(qint64 &toggle, bool on)
+  {
+    if (on != (toggle == 1))
+      toggle = on ? 1 : 0;
+  }
+
+  qint64 FRequireMixedCase = 0;
+  qint64 FRequireMixedAlphanumeric = 0;
+  qint64 FMinPasswordLength = 0;
+  qint64 FLoginAttemptsBeforeLock = 0;
+  qint64 FPasswordHistoryCount = 0;
   TParameterBindings FBindings;
 };
 

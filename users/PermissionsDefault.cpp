@@ -12,7 +12,7 @@ TPermissionsDefaultManager::TPermissionsDefaultManager(TOracleSession *session)
 {
   const TParameter &toggle = FParameters.Add(TParameterKind::Toggle, SystemParameter::DisableNewFeatures);
   FParameters.Load(session);
-  DisableNewFeatures = toggle.Value && toggle.Value->toInt() != 0;
+  DisableNewFeatures = toggle.Value && toggle.Value->toLongLong() != 0;
 }
 
 void TPermissionsDefaultManager::Save(TOracleQuery &query, int currentUser)

@@ -1,6 +1,7 @@
 #include "users/StaffUserRecord.h"
 
 #include "core/DialogTexts.h"
+#include "core/JobScheduleServices.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/RowsRead.h"
@@ -15,6 +16,7 @@
 #include "users/PasswordManagement.h"
 #include "users/TagPermissions.h"
 
+#include <QSet>
 #include <cstdlib>
 
 namespace {
@@ -78,6 +80,11 @@ TBind date(const char *name, const QDateTime &value)
   return value.isValid() ? TBind(name, value) : TBind(name, Null(otDate));
 }
 
+// The nullable columns the record holds as 0 or false for NULL.
+const char *const nullShownAsZero[] = {"PRIMARY_GROUP",    "PRIM_GRP_ACCESS", "LDAPAUTHENTICATED",
+                                       "USER_TYPE",        "ACQ_SUPER_USER",  "ACCOUNT_LOCKED_OUT",
+                                       "ALLOW_PASS_CHANGE"};
+
 int intOr(const TOracleQuery &query, const char *field, int missing)
 {
   const QString name = QString::fromLatin1(field);
@@ -131,8 +138,12 @@ void TStaffUserRecord::LoadUser()
   TOracleQuery &q = *FQuery;
   SetStatement(q, QStringLiteral("select * from USERS where USER_ID =:UserID"), {{"UserID", UserId}});
   q.Execute();
+  FReadNull.clear();
   if (q.Eof())
     return;
+  for (const char *column : nullShownAsZero)
+    if (q.FieldIsNull(QString::fromLatin1(column)))
+      FReadNull << QString::fromLatin1(column);
   UserName = q.FieldAsString(QStringLiteral("USER_NAME"));
   LoadedPassword = q.FieldAsString(QStringLiteral("PASSWORD"));
   Password = LoadedPassword;
@@ -330,8 +341,26 @@ void TStaffUserRecord::InsertUser()
   writePasswordHistory(true);
 }
 
+TBind TStaffUserRecord::keptNull(const char *name, const char *column, int value) const
+{
+  return value == 0 && FReadNull.contains(QLatin1String(column)) ? TBind(name, Null(otInteger))
+                                                                 : TBind(name, value);
+}
+
 void TStaffUserRecord::UpdateUser()
 {
+  // The item status monitor's jobs name their user by his user name: a new name takes them along,
+  // read from the stored row in the save's unit.
+  SetStatement(
+      *FQuery,
+      QStringLiteral("update JOB_SCHEDULE set COMMAND_ARGUMENTS = :Option || :UserName where COMMAND "
+                     "like :Command and COMMAND_ARGUMENTS = (select :Option || USER_NAME from USERS "
+                     "where USER_ID = :UserID and ACTIVE = 1 and USER_NAME <> :UserName)"),
+      {{"Option", JobCommand::ItemStatusMonitorUser},
+       {"UserName", UserName},
+       {"Command", JobCommand::ItemStatusMonitor + u'%'},
+       {"UserID", UserId}});
+  FQuery->Execute();
   int setPassLastChanged = KeepPassLastChanged;
   if (ExpiresImmediately)
     setPassLastChanged = PassAlreadyExpired;
@@ -342,8 +371,8 @@ void TStaffUserRecord::UpdateUser()
                 {"UserName", UserName},
                 {"Password", Password},
                 {"Description", Description},
-                {"PrimaryGroup", PrimaryGroup},
-                {"PrimGrpAccess", PrimGrpAccess},
+                keptNull("PrimaryGroup", "PRIMARY_GROUP", PrimaryGroup),
+                keptNull("PrimGrpAccess", "PRIM_GRP_ACCESS", PrimGrpAccess),
                 {"ModifiedBy", FWriterId},
                 optional("LoginLocation", LoginLocation),
                 {"Prefix", Prefix},
@@ -351,7 +380,7 @@ void TStaffUserRecord::UpdateUser()
                 {"LastName", LastName},
                 date("ValidFrom", ValidFrom),
                 date("ValidTo", ValidTo),
-                {"LDAPAuthenticated", LDAPAuthenticated ? 1 : 0},
+                keptNull("LDAPAuthenticated", "LDAPAUTHENTICATED", LDAPAuthenticated ? 1 : 0),
                 {"Email", Email},
                 {"Institution", Institution},
                 {"Title", Title},
@@ -368,11 +397,11 @@ void TStaffUserRecord::UpdateUser()
                 optional("PortalDownloadLimit", PortalDownloadLimit),
                 optional("MaxSessions", MaxSessions),
                 {"LDAPGroup", LDAPGroup},
-                {"UserType", UserType},
+                keptNull("UserType", "USER_TYPE", UserType),
                 optional("AuthorizedModules", AuthorizedModules),
-                {"AcqSuperUser", AcqSuperUser ? 1 : 0},
-                {"AccountLockedOut", AccountLockedOut ? 1 : 0},
-                {"AllowPassChange", AllowPassChange ? 1 : 0},
+                keptNull("AcqSuperUser", "ACQ_SUPER_USER", AcqSuperUser ? 1 : 0),
+                keptNull("AccountLockedOut", "ACCOUNT_LOCKED_OUT", AccountLockedOut ? 1 : 0),
+                keptNull("AllowPassChange", "ALLOW_PASS_CHANGE", AllowPassChange ? 1 : 0),
                 SetExpirationTime ? TBind("PassCycle", passCycle()) : TBind("PassCycle", Null(otInteger)),
                 {"SetPassLastChanged", setPassLastChanged},
                 optional("PatronID", PatronId)});
@@ -437,6 +466,35 @@ void TStaffUserRecord::SyncGroupTagPermissions()
   const auto sync = TTagPermissionsManagerFactory::CreateMemberSync(FSession, FWriterId);
   for (const int groupId : MemberGroups)
     sync->SyncMembers(groupId);
+}
+
+void TStaffUserRecord::CheckChosenRecords(bool isNew)
+{
+  // A deleted user keeps 0 as his primary group, which names no group.
+  if (PrimaryGroup != 0) {
+    SetStatement(*FQuery, QStringLiteral("select count(*) from GROUPS where GROUP_ID = :PrimaryGroup"),
+                 {{"PrimaryGroup", PrimaryGroup}});
+    FQuery->Execute();
+    if (FQuery->FieldAsInteger(0) == 0)
+      throw EChangedElsewhere();
+  }
+  if (DeniedLocations.empty() && !(isNew && OfferedLocations))
+    return;
+  SetStatement(*FQuery, QStringLiteral("select LOCATION_ID from LOCATION"));
+  FQuery->Execute();
+  QSet<int> stored;
+  stored.reserve(FQuery->RowCount());
+  for (; !FQuery->Eof(); FQuery->Next())
+    stored.insert(FQuery->FieldAsInteger(0));
+  for (const int locationId : DeniedLocations)
+    if (!stored.contains(locationId))
+      throw EChangedElsewhere();
+  if (!isNew || !OfferedLocations)
+    return;
+  const QSet<int> offered(OfferedLocations->begin(), OfferedLocations->end());
+  for (const int locationId : stored)
+    if (!offered.contains(locationId))
+      throw EChangedElsewhere();
 }
 
 void TStaffUserRecord::SaveDeniedLocations()
@@ -508,6 +566,7 @@ bool TStaffUserRecord::Save(bool isNew, const std::function<void()> &savePermiss
   // switch back with the rows, so it is never left off.
   const auto save = [&](TSaveScope &scope) {
     const auto write = [&] {
+      CheckChosenRecords(isNew);
       SetStatement(*FQuery, DisableTrigger);
       FQuery->Execute();
       if (isNew)

@@ -9,8 +9,10 @@
 #include <QtGlobal>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <vector>
 
+class TBind;
 class TOracleQuery;
 class TOracleSession;
 class TRowsRead;
@@ -97,6 +99,9 @@ public:
   // Child rows, in the order they are written.
   std::vector<int> MemberGroups;
   std::vector<int> DeniedLocations;
+  // The log-in locations the dialog offered, allowed or denied: a new user is denied every location
+  // stored since, which the person has not seen. Nothing when no list was offered.
+  std::optional<std::vector<int>> OfferedLocations;
   QStringList Hostnames;
   std::vector<TUserIpRange> IpRanges;
   std::vector<int> IssnCenters;
@@ -128,6 +133,11 @@ public:
             const std::function<void(const std::exception &error)> &failed = {});
 
   // The single steps of Save; none commits.
+  // The records the user's rows name as chosen in the dialog, as stored now (in the save's unit,
+  // which holds the write lock): his primary group and the locations denied to him still stored,
+  // and for a new user no location stored that the dialog did not offer. One another workstation
+  // deleted or added meanwhile fails the save (EChangedElsewhere) before anything is written.
+  void CheckChosenRecords(bool isNew);
   void InsertUser();
   void UpdateUser();
   void SaveMemberGroups();
@@ -140,10 +150,15 @@ public:
 
 private:
   qint64 passCycle() const;
+  // The value bound as `name`, NULL while it is 0 for a column read NULL.
+  TBind keptNull(const char *name, const char *column, int value) const;
   void writePasswordHistory(bool isNew);
 
   TOracleSession *FSession;
   int FWriterId;
   TOracleQuery *FQuery;
-  int FHistoryCount = 0;
+  qint64 FHistoryCount = 0;
+  // The columns of the user's row read NULL that the record holds as 0 or false (the dialog shows
+  // them so): an update writes them NULL again while they still hold that.
+  QStringList FReadNull;
 };

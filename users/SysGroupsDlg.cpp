@@ -130,6 +130,8 @@ void TSysGroupsDlg::SyncWithDb()
     if (!Query->Eof()) {
       FParentId = Query->FieldAsInteger(QStringLiteral("PRIMARY_GROUP"));
       FGroupLevel = Query->FieldAsInteger(QStringLiteral("GROUP_LEVEL"));
+      FParentNull = Query->FieldIsNull(QStringLiteral("PRIMARY_GROUP"));
+      FGroupLevelNull = Query->FieldIsNull(QStringLiteral("GROUP_LEVEL"));
       DescriptionEdit->setText(Query->FieldAsString(QStringLiteral("DESCRIPTION")));
       StatusBar->SetSimpleText(LastModifiedAtText(Query->FieldAsDate(QStringLiteral("TIMESTAMP")),
                                                   Query->FieldAsInteger(QStringLiteral("MODIFIED_BY"))));
@@ -220,17 +222,18 @@ void TSysGroupsDlg::SaveBtnClick()
                  {"ModifiedBy", userId},
                  {"Institution", MainDM->InstitutionId}});
           } else {
-            SetStatement(*Query,
-                         QStringLiteral(
-                             "update GROUPS set GROUP_NAME = :GroupName,  \n  PRIMARY_GROUP = :PrimaryGroup, "
-                             "GROUP_LEVEL = :GroupLevel, \n DESCRIPTION = :Description, MODIFIED_BY = "
-                             ":ModifiedBy, \n TIMESTAMP =  sysdate\nwhere GROUP_ID = :GroupID"),
-                         {{"GroupName", name},
-                          {"PrimaryGroup", FParentId},
-                          {"GroupLevel", FGroupLevel},
-                          {"Description", DescriptionEdit->text()},
-                          {"ModifiedBy", userId},
-                          {"GroupID", groupId}});
+            SetStatement(
+                *Query,
+                QStringLiteral(
+                    "update GROUPS set GROUP_NAME = :GroupName,  \n  PRIMARY_GROUP = :PrimaryGroup, "
+                    "GROUP_LEVEL = :GroupLevel, \n DESCRIPTION = :Description, MODIFIED_BY = "
+                    ":ModifiedBy, \n TIMESTAMP =  sysdate\nwhere GROUP_ID = :GroupID"),
+                {{"GroupName", name},
+                 FParentNull ? TBind("PrimaryGroup", Null(otInteger)) : TBind("PrimaryGroup", FParentId),
+                 FGroupLevelNull ? TBind("GroupLevel", Null(otInteger)) : TBind("GroupLevel", FGroupLevel),
+                 {"Description", DescriptionEdit->text()},
+                 {"ModifiedBy", userId},
+                 {"GroupID", groupId}});
           }
           Query->Execute();
           Pages->WriteValues(session, groupId);

@@ -50,6 +50,9 @@ private:
   int FGroupId = -1;
   int FParentId = 0;
   int FGroupLevel = 0;
+  // The group's row held NULL there: shown as 0 and written NULL again.
+  bool FParentNull = false;
+  bool FGroupLevelNull = false;
   QString FLoadedName;
   // The group's row and its permissions, as read: the save writes them back.
   TRowsRead *const FRowsRead = new TRowsRead(this);

@@ -460,19 +460,27 @@ void TSysUserGeneralDlg::InitializeDialog()
 
 void TSysUserGeneralDlg::SyncWithDb()
 {
-  if (FShown && !FAdd)
+  if (!FShown)
+    return;
+  if (!FAdd) {
     ShowStoredUser();
+    return;
+  }
+  // A new user keeps what was typed; the groups and log-in locations offered are read again as
+  // stored. A primary group another workstation deleted is no longer offered: another is chosen.
+  LoadGroups();
+  LoginLocationFrame->Initialize(-1, -1);
+  UpdateSaveButton();
 }
 
 void TSysUserGeneralDlg::ShowStoredUser()
 {
   LoadIssnCenters();
   if (FAdd) {
-    // The user joins his primary group as stored when he is saved: under a group another
-    // workstation deleted meanwhile he would name a group that is gone.
-    FRowsRead->SetSelects({{QStringLiteral("GROUPS"),
-                            QStringLiteral("select GROUP_ID from GROUPS where GROUP_ID = :PrimaryGroup"),
-                            {{"PrimaryGroup", FUserId}}}});
+    // The user joins his primary group as stored when he is saved (the record's save reads the
+    // group he has then): under a group another workstation deleted meanwhile he would name a
+    // group that is gone.
+    FRowsRead->SetSelects({});
     FRowsRead->Read(GetSession());
     PrepareNewUser();
   } else {
@@ -1077,6 +1085,10 @@ void TSysUserGeneralDlg::TakeDialogValues()
   user.DeniedLocations.clear();
   for (int i = 0; denied && i < denied->Count(); ++i)
     user.DeniedLocations.push_back(ItemAs<ILocation>(denied->IteratorAt(i))->GetId());
+  const IListPtr offered = LoginLocationFrame->InstitutionLocationFrame->GetAllLocations();
+  user.OfferedLocations.emplace();
+  for (int i = 0; offered && i < offered->Count(); ++i)
+    user.OfferedLocations->push_back(ItemAs<ILocation>(offered->IteratorAt(i))->GetId());
   user.Hostnames.clear();
   for (int i = 0; i < HostnamesListView->topLevelItemCount(); ++i)
     user.Hostnames << HostnamesListView->topLevelItem(i)->text(0);
@@ -1094,6 +1106,16 @@ void TSysUserGeneralDlg::SaveBtnClick()
       return;
   } catch (const std::exception &error) {
     SaveFailed(error, texts, false);
+    return;
+  }
+  // Nor does a user lock himself out, as he does not delete himself in the tree: he may be the last
+  // active user who can log on.
+  if (!FAdd && Context().UserId == FRecord->UserId && AccountLockedCheckBox->isChecked()) {
+    tellError(QStringLiteral("You cannot lock the account you are logged on with: you may be the last active "
+                             "user who can log on."),
+              true);
+    PageControl->setCurrentWidget(AuthenticationTab);
+    AccountLockedCheckBox->setFocus();
     return;
   }
   TakeDialogValues();
@@ -1144,7 +1166,13 @@ void TSysUserGeneralDlg::SaveBtnClick()
     return;
   if (permissions && !tagsValid)
     Pages->ShowTagPermissionsNotSaved();
-  const QString caption = FRecord->FirstName + QStringLiteral(" ") + FRecord->LastName;
+  // The caption the tree's loader gives the user: "prefix first last" without the spaces around.
+  QString caption =
+      FRecord->Prefix + QStringLiteral(" ") + FRecord->FirstName + QStringLiteral(" ") + FRecord->LastName;
+  while (caption.startsWith(u' '))
+    caption.remove(0, 1);
+  while (caption.endsWith(u' '))
+    caption.chop(1);
   if (FAdd) {
     if (TTreeNode *node = selectedNodeOf(NodeKey::GroupRecord)) {
       IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();

@@ -50,21 +50,21 @@ bool TUserManager::CheckPassword(const IUser &user, const QString &password)
 
 void TUserManager::RegisterBadLogin(IUser &user)
 {
-  int limit = 0;
+  qint64 limit = 0;
   {
     auto query = SessionQuery(FSession);
     query->SQL().Add(QStringLiteral("SELECT value FROM system_numeric WHERE parameter_id = 103 AND "
                                     "institution_id IS NULL AND value != 0"));
     query->Execute();
     if (!query->Eof())
-      limit = query->FieldAsInteger(QStringLiteral("value"));
+      limit = query->FieldAsLargeInt(QStringLiteral("value"));
   }
   // All or nothing: a failure leaves neither a count nor a lock pending on the session.
   TSaveScope scope(FSession);
   // The count goes up in the database itself: several workstations failing at once must not
   // overwrite each other's attempts with a count read before. The first update holds the row
   // until the commit, so the lock below sees the count it made.
-  const auto run = [this, &user](const QString &sql, int limitValue = 0) {
+  const auto run = [this, &user](const QString &sql, qint64 limitValue = 0) {
     auto query = SessionQuery(FSession);
     query->SQL().Add(sql);
     query->DeclareVariable(QStringLiteral("Id"), otInteger);

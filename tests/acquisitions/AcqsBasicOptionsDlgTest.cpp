@@ -144,8 +144,8 @@ TEST_F(AcqsBasicOptionsDlgTest, PercentAndUnitsAreWrittenAsTheModelKeepsThem)
 }
 
 // A number beyond an edit's bounds is refused as pasted, as it is when typed; one its parameter
-// cannot hold fails the save with the dialog's message, the dialog open with its entries, and
-// nothing is stored wrapped.
+// cannot hold (past 64 bits) fails the save with the dialog's message, the dialog open with its
+// entries, and nothing is stored wrapped.
 TEST_F(AcqsBasicOptionsDlgTest, ANumberBeyondItsBoundsIsNeitherPastedNorStoredWrapped)
 {
   const char *const edits[] = {"ThresholdPercentEdit", "RetainPeriodDruxNumericEdit",
@@ -162,13 +162,13 @@ TEST_F(AcqsBasicOptionsDlgTest, ANumberBeyondItsBoundsIsNeitherPastedNorStoredWr
       edit->paste();
       EXPECT_EQ(beeps.Count(), 1) << name;
       EXPECT_LT(edit->GetValue(), 1e8) << name;
-      edit->SetValue(99999999999.0);
+      edit->SetValue(1e20);
       Scripted().AnswerMessage(mrOk);
       dlg.SaveBtn->click();
       EXPECT_EQ(Scripted().Messages(), QStringList{"Database was not updated"}) << name;
       Scripted().ClearRequests();
       EXPECT_TRUE(dlg.isVisible()) << name;
-      EXPECT_EQ(edit->GetValue(), 99999999999.0) << name;
+      EXPECT_EQ(edit->GetValue(), 1e20) << name;
       EXPECT_TRUE(dlg.RetainInformationCheckBox->isChecked()) << name;
     });
   EXPECT_TRUE(numerics().isEmpty());

@@ -421,8 +421,9 @@ TEST_F(AcqsDistributionGroupsTest, DeletingAGroupChangedElsewhereIsRefusedAndOne
       dlg.DeleteBtn->click();
       EXPECT_EQ(Scripted().Messages(),
                 refused ? QStringList({deleteGroupText, DialogText::ChangedElsewhere}) : QStringList({deleteGroupText}));
-      if (refused)
+      if (refused) {
         EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      }
       EXPECT_EQ(groups.Column(1), c.shown);
     });
     EXPECT_EQ(Rows("select count(*) from DISTRIBUTION_GROUP where GROUP_ID = 2"), QStringList({refused ? "1" : "0"}));
@@ -458,6 +459,41 @@ TEST_F(AcqsDistributionGroupsTest, ARefusedDeleteKeepsTheEditsOfTheOtherGroups)
   });
   EXPECT_EQ(Rows("select GROUP_NAME, DEFAULT_QTY_ORDERED from DISTRIBUTION_GROUP order by GROUP_ID"),
             QStringList({"Main|7", "Shared Books|1"}));
+}
+
+// The user deletes the default group Central, which another workstation renamed meanwhile: the
+// refused delete shows Central as stored, but the default stays where the user put it (on Shared,
+// when he moved it there first), so that one group is the default and the save stores one.
+TEST_F(AcqsDistributionGroupsTest, AGroupReadAgainAfterARefusedDeleteYieldsTheDefaultToTheUsersChoice)
+{
+  for (const bool moved : {true, false}) {
+    SCOPED_TRACE(moved ? "the default moved to Shared" : "the default left on Central");
+    reconnectToFreshDatabase();
+    open([&](TAcqsDistributionGroupsDlg &dlg) {
+      TListDriver groups(dlg.GroupTree);
+      dlg.UseGroupsCheckBox->setChecked(true);
+      if (moved)
+        dlg.GroupTree->ToggleCheck(groups.Node(1));
+      exec("update DISTRIBUTION_GROUP set GROUP_NAME = 'Main' where GROUP_ID = 1");
+      groups.Select({0});
+      Scripted().ClearRequests();
+      Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+      dlg.DeleteBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList({deleteGroupText, DialogText::ChangedElsewhere}));
+      EXPECT_EQ(groups.Column(1), QStringList({"Main", "Shared"}));
+      EXPECT_EQ(dlg.GroupTree->CheckState(TListDriver(dlg.GroupTree).Node(0)),
+                moved ? csUncheckedNormal : csCheckedNormal);
+      EXPECT_EQ(dlg.GroupTree->CheckState(TListDriver(dlg.GroupTree).Node(1)),
+                moved ? csCheckedNormal : csUncheckedNormal);
+      Scripted().ClearRequests();
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Rows("select GROUP_NAME, IS_DEFAULT from DISTRIBUTION_GROUP order by GROUP_ID"),
+              moved ? QStringList({"Main|0", "Shared|1"}) : QStringList({"Main|1", "Shared|0"}));
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(AcqsDistributionGroupsTest, ShowUnassignedChoosesTheLibrariesOfNoGroup)

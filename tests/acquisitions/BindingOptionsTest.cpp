@@ -97,13 +97,13 @@ TEST_F(BindingOptionsTest, ALimitBeyondItsBoundsIsNeitherPastedNorStoredWrapped)
     dlg.PettyCashBindingLimit->paste();
     EXPECT_EQ(beeps.Count(), 1);
     EXPECT_LE(dlg.PettyCashBindingLimit->GetValue(), 99999);
-    dlg.PettyCashBindingLimit->SetValue(99999999999.0);
+    dlg.PettyCashBindingLimit->SetValue(1e17);
     Scripted().AnswerMessage(mrOk);
     dlg.SaveBtn->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
     Scripted().ClearRequests();
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.PettyCashBindingLimit->GetValue(), 99999999999.0) << "the entry stays";
+    EXPECT_EQ(dlg.PettyCashBindingLimit->GetValue(), 1e17) << "the entry stays";
   });
   EXPECT_EQ(Rows(options), stored);
 }

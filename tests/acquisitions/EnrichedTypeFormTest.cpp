@@ -88,17 +88,35 @@ TEST_F(EnrichedTypeFormTest, AValuesCodeOrDescriptionStopsAtTheWidthOfItsColumn)
   });
 }
 
-TEST_F(EnrichedTypeFormTest, AnUnknownStoredCodeOpensEmptyAndAnUnchangedSaveClearsIt)
+// A code no item offers (another program's) opens with no item and stays through a Save that
+// leaves the box alone, the type renamed or not; an item chosen, the empty one too, replaces it.
+TEST_F(EnrichedTypeFormTest, AnUnknownStoredCodeShowsNoItemAndIsKeptUntilAnItemIsChosen)
 {
-  exec("update PO_ENRICHED_TYPE set EDI_CODE = 'XYZ' where PO_ENRICHED_TYPE_ID = 2");
-  open(2, [](TEnrichedTypeForm &dlg) {
-    EXPECT_EQ(dlg.EDICodeComboBox->currentIndex(), 0);
-    dlg.SaveButton->click();
-    EXPECT_FALSE(dlg.isVisible());
-  });
-  EXPECT_EQ(Rows("select nvl(EDI_CODE, '-') || ':' || DESCRIPTION from PO_ENRICHED_TYPE where "
-                 "PO_ENRICHED_TYPE_ID = 2"),
-            QStringList{"-:Binding Preference"});
+  const struct {
+    const char *Name; // nullptr: left as shown
+    int Item;         // -1: the box left alone
+    const char *Stored;
+  } cases[] = {{nullptr, -1, "XYZ:Binding Preference"},
+               {"Binding", -1, "XYZ:Binding"},
+               {nullptr, 2, "LAF:Binding Preference"},
+               {nullptr, 0, "-:Binding Preference"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Stored);
+    exec("update PO_ENRICHED_TYPE set EDI_CODE = 'XYZ', DESCRIPTION = 'Binding Preference' where "
+         "PO_ENRICHED_TYPE_ID = 2");
+    open(2, [&](TEnrichedTypeForm &dlg) {
+      EXPECT_EQ(dlg.EDICodeComboBox->currentIndex(), -1);
+      if (c.Name)
+        dlg.TableDescriptionEdit->setText(QString::fromLatin1(c.Name));
+      if (c.Item >= 0)
+        dlg.EDICodeComboBox->setCurrentIndex(c.Item);
+      dlg.SaveButton->click();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Rows("select nvl(EDI_CODE, '-') || ':' || DESCRIPTION from PO_ENRICHED_TYPE where "
+                   "PO_ENRICHED_TYPE_ID = 2"),
+              QStringList{QString::fromLatin1(c.Stored)});
+  }
 }
 
 TEST_F(EnrichedTypeFormTest, AddMakesANewTypeThatSavesOnceItHasAName)

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST_F(OrderPrefixesTest, ANewPrefixThatAnyRowHasIsToldAndNothingIsWritten)
     add(form, "SER");
     add(form, "OLD");
     add(form, "ser");
-    add(form, "ser");
+    add(form, "sEr");
     form.UsePrefixesCheckBox->click();
     Scripted().AnswerMessage(mrOk);
     Scripted().AnswerMessage(mrOk);
@@ -136,8 +137,43 @@ TEST_F(OrderPrefixesTest, ANewPrefixThatAnyRowHasIsToldAndNothingIsWritten)
     EXPECT_FALSE(form.isVisible());
   });
   EXPECT_EQ(prefixes(), QStringList({"1|MON|0|1", "2|BK|0|1", "3|OLD|1|1", "4|SER|0|2", "100|CD|0|1",
-                                     "101|DVD|0|1", "102|ser|0|1", "103|ser|0|1"}));
+                                     "101|DVD|0|1", "102|ser|0|1", "103|sEr|0|1"}));
   EXPECT_EQ(toggle(), QStringList({"1"}));
+}
+
+// Two rows of the list named alike, both new or one renamed to the other's name, are refused before
+// anything is written, as a new name the table has is.
+TEST_F(OrderPrefixesTest, TwoRowsOfTheListWithOnePrefixAreRefused)
+{
+  const QStringList stored = prefixes();
+  open([&](TOrderPrefixesForm &form) {
+    ASSERT_EQ(TListDriver(form.Grid).Column(0), QStringList({"BK", "MON"}));
+    add(form, "CD");
+    add(form, "CD");
+    for (const auto &[row, name, told] : {std::tuple(-1, "", "CD"), std::tuple(3, "DVD", ""),
+                                          std::tuple(1, "BK", "BK"), std::tuple(2, "BK", "BK")}) {
+      if (row >= 0)
+        form.SetCell(row, 0, name);
+      if (!*told)
+        continue;
+      SCOPED_TRACE(told);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      form.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(),
+                QStringList({QStringLiteral("This prefix is already in use. ") + told}));
+      EXPECT_EQ(Scripted().Beeps(), 1);
+      EXPECT_TRUE(form.isVisible());
+      EXPECT_EQ(prefixes(), stored) << "nothing is written";
+    }
+    form.SetCell(1, 0, "MON");
+    form.SetCell(2, 0, "CD");
+    Scripted().ClearRequests();
+    form.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(prefixes(), stored + QStringList({"100|CD|0|1", "101|DVD|0|1"}));
 }
 
 TEST_F(OrderPrefixesTest, APrefixOrdersCarryIsMarkedDeletedAndAnotherIsDeleted)

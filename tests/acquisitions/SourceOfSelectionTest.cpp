@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(SourceOfSelectionTest, ANewNameThatAStoredOrDeletedSourceHasIsRefused)
     add(form, "Gift");
     add(form, "Faculty Request"); // another institution's
     add(form, "Firm Order");
-    add(form, "Firm Order");
+    add(form, "Firm order");
     Scripted().AnswerMessage(mrOk);
     Scripted().AnswerMessage(mrOk);
     form.SaveButton->click();
@@ -106,7 +107,44 @@ TEST_F(SourceOfSelectionTest, ANewNameThatAStoredOrDeletedSourceHasIsRefused)
     EXPECT_FALSE(form.isVisible());
   });
   EXPECT_EQ(sources(), demoSources + QStringList({"102|Faculty Request|0|1", "103|Firm Order|0|1",
-                                                  "104|Firm Order|0|1"}));
+                                                  "104|Firm order|0|1"}));
+}
+
+// Two sources of the list named alike, both new or one renamed to the other's name, are refused
+// before anything is written, as a new name the table has is; nameless new rows are not written and
+// are no duplicates.
+TEST_F(SourceOfSelectionTest, TwoSourcesOfTheListWithOneNameAreRefused)
+{
+  open([&](TSourceOfSelectionForm &form) {
+    ASSERT_EQ(TListDriver(form.Grid).Column(0), QStringList({"Approval Plan", "Patron Request"}));
+    add(form, "Firm Order");
+    add(form, " Firm Order ");
+    add(form, "");
+    add(form, "");
+    for (const auto &[row, name, told] :
+         {std::tuple(-1, "", "Firm Order"), std::tuple(3, "Standing Order", ""),
+          std::tuple(1, "Approval Plan", "Approval Plan")}) {
+      if (row >= 0)
+        form.SetCell(row, 0, name);
+      if (!*told)
+        continue;
+      SCOPED_TRACE(told);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      form.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(),
+                QStringList({QStringLiteral("Duplicate source of selection name:  ") + told}));
+      EXPECT_EQ(Scripted().Beeps(), 1);
+      EXPECT_TRUE(form.isVisible());
+      EXPECT_EQ(sources(), demoSources) << "nothing is written";
+    }
+    form.SetCell(1, 0, "Patron Request");
+    Scripted().ClearRequests();
+    form.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(sources(), demoSources + QStringList({"100|Firm Order|0|1", "101|Standing Order|0|1"}));
 }
 
 TEST_F(SourceOfSelectionTest, AUsedSourceIsMarkedDeletedAndAnUnusedOneIsDeleted)

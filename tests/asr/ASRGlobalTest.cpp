@@ -72,14 +72,24 @@ TEST_F(ASRGlobalTest, SavingWritesUnitsAsTheirCodesYearsFour)
   EXPECT_EQ(Rows(periods), QStringList({"N10=7:1", "N9=45:1", "T69=2:1", "T71=4:1"}));
 }
 
-TEST_F(ASRGlobalTest, AUnitOutsideTheListShowsNoneAndIsSavedAsZero)
+// Another program's unit: none shown, kept by a Save that leaves the box alone, replaced by a
+// unit chosen.
+TEST_F(ASRGlobalTest, AUnitOutsideTheListShowsNoneAndIsKeptUntilOneIsChosen)
 {
-  exec("update SYSTEM_TOGGLE set TOGGLE_VALUE = 7 where PARAMETER_ID = 69");
+  exec("update SYSTEM_TOGGLE set TOGGLE_VALUE = 5 where PARAMETER_ID = 69");
+  exec("update SYSTEM_TOGGLE set TOGGLE_VALUE = 7 where PARAMETER_ID = 71");
   open([](TASRGlobalDlg &dlg) {
     EXPECT_EQ(dlg.ExpiryPeriodTypeComboBox->currentIndex(), -1);
+    EXPECT_EQ(dlg.HistoryPeriodComboBox->currentIndex(), -1);
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows(periods), QStringList({"N10=2:1", "N9=3:1", "T69=5:1", "T71=7:1"}));
+  open([](TASRGlobalDlg &dlg) {
+    dlg.HistoryPeriodComboBox->setCurrentIndex(0);
     dlg.SaveButton->click();
   });
-  EXPECT_EQ(Rows(periods), QStringList({"N10=2:1", "N9=3:1", "T69=0:1", "T71=4:1"}));
+  EXPECT_EQ(Rows(periods), QStringList({"N10=2:1", "N9=3:1", "T69=5:1", "T71=1:1"}));
 }
 
 TEST_F(ASRGlobalTest, SaveOrderIsExpiryUnitExpiryPeriodHistoryUnitHistoryPeriod)

@@ -398,6 +398,29 @@ TEST_F(CalendarApplyTest, SetCircRefusesARuleOfAChosenPairStoredElsewhereSinceIt
   }
 }
 
+// The rules name their calendar without a key: Set Circ of a calendar another workstation deleted
+// while the apply was shown is refused as changed elsewhere and writes no rule naming it.
+TEST_F(CalendarApplyTest, SetCircOfACalendarDeletedElsewhereWritesNothing)
+{
+  exec("insert into CALENDAR (CALENDAR_ID, NAME, INSTITUTION_ID) values (7, 'Evenings', 1)");
+  std::unique_ptr<TForm> form(
+      CreateDialog(Form, MainDM->MainSession,
+                   TDialogRegistry::Instance().FindClass(QStringLiteral("TCircCalendarApplySettingsDlg"))));
+  auto &apply = dynamic_cast<TCircCalendarApplySettingsDlg &>(*form);
+  apply.CalendarId = 7;
+  select(apply.LocationSelectionFrame->LocationTree, {0, 1});
+  select(apply.ItemClassSelectionFrame->ItemClassTree, {0, 2});
+  exec("delete from CALENDAR where CALENDAR_ID = 7");
+  const QString before = testsupport::DatabaseDigests(FPath);
+  Scripted().AnswerMessage(mrOk);
+  apply.OKBtn->click();
+  EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+  EXPECT_EQ(apply.ModalResult(), mrNone) << "the dialog stays open";
+  EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "refused: nothing written";
+  EXPECT_EQ(Rows("select count(*) from LOCATION_ITEM where CALENDAR_ID = 7"), QStringList{"0"});
+  EXPECT_FALSE(MainDM->MainSession->InTransaction());
+}
+
 TEST_F(CalendarApplyTest, SetASRAndSetLocationEachWriteTheirOwnCalendarOnly)
 {
   exec("insert into CALENDAR (CALENDAR_ID, NAME, INSTITUTION_ID) values (7, 'Evenings', 1)");

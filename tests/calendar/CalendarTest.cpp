@@ -360,19 +360,31 @@ TEST_F(CategoryCopyPaste, ACopiedCategoryDeletedBeforeThePasteWritesNothingAndSa
   }
 }
 
-TEST_F(CategoryCopyPaste, LibraryHoursPasteStoresTheSourcesFirstWeekAndKeepsTheTargetsSecondWeek)
+// A paste gives the target the source's schedule whole, both weeks and the Sunday its first week
+// starts on: a one-week source makes the target one week, a two-week one makes it two weeks.
+TEST_F(CategoryCopyPaste, LibraryHoursPasteStoresBothWeeksAndTheStartWeek)
 {
-  const QStringList regular = periods(101);
+  const auto schedule = [this](int categoryId) {
+    return periods(categoryId) +
+           Rows(QStringLiteral("select START_WEEK_DAY from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = %1")
+                    .arg(categoryId));
+  };
+  const QStringList regular = schedule(101);
+  const QStringList semester = schedule(102);
+  ASSERT_NE(regular, semester);
   paste(NodeKey::LibraryHoursCategoryRecord,
         TCopyCommandFactory::CreateCopyCommand(NodeKey::LibraryHoursCategoryRecord, 101), 102);
-  EXPECT_EQ(periods(102), regular + QStringList({"1970-01-12 08:00:00|1970-01-12 18:00:00",
-                                                 "1970-01-17 22:00:00|1970-01-11 02:00:00"}));
-  EXPECT_EQ(Rows("select NAME, START_WEEK_DAY from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = 102"),
-            QStringList({"Semester Hours|2026-01-04 00:00:00"}));
+  EXPECT_EQ(schedule(102), regular) << "one week, without a start week";
+  EXPECT_EQ(Rows("select NAME from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = 102"),
+            QStringList({"Semester Hours"}));
 
+  reconnectToFreshDatabase();
   paste(NodeKey::LibraryHoursCategoryRecord,
         TCopyCommandFactory::CreateCopyCommand(NodeKey::LibraryHoursCategoryRecord, 102), 101);
-  EXPECT_EQ(periods(101), regular) << "only the first week travels";
+  EXPECT_EQ(schedule(101), semester) << "the second week and the start week travel";
+  EXPECT_EQ(Rows("select NAME from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = 101"),
+            QStringList({"Regular Hours"}));
+  EXPECT_TRUE(Scripted().Messages().isEmpty());
 }
 
 TEST_F(CategoryCopyPaste, APasteIsStoredWholeOrNotAtAll)

@@ -10,6 +10,7 @@
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/ListDriver.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -535,6 +536,121 @@ TEST_F(ScheduleTest, CancelExpiredStackRequestsReadsItsArgumentsBack)
                   "Are you sure you want to delete the previously scheduled job?");
       });
   EXPECT_TRUE(jobs("Vorrigan.exe").isEmpty());
+}
+
+// A job whose arguments name a record its dialog offered as read when it opened: another
+// workstation deletes the record while the Scheduler is shown, and OK is refused with the
+// changed-elsewhere text, storing no job naming a record that is gone; the job's dialog then no
+// longer offers the record.
+TEST_F(ScheduleTest, AJobNamingARecordDeletedElsewhereIsNotStored)
+{
+  struct TCase {
+    const char *name;
+    const char *command; // the job's command, compared with LIKE
+    QString spare;       // the record the dialog offers
+    QString gone;        // another workstation deletes it
+    std::function<void(std::function<void(TScheduledJobForm &)>)> open;
+    std::function<void(TScheduledJobForm &)> choose;
+    std::function<bool(TScheduledJobForm &)> offered;
+  };
+  const auto listed = [](QListWidget *list) {
+    for (int row = 0; row < list->count(); ++row)
+      if (list->item(row)->text() == QLatin1String("Spare Class"))
+        return list->item(row);
+    return static_cast<QListWidgetItem *>(nullptr);
+  };
+  const std::vector<TCase> cases = {
+      {"automatic check-ins of an item class", "Tamblet.exe -i %",
+       "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, CLASS_TYPE, MEDIA_TYPE, INSTITUTION_ID, "
+       "CANNOT_DELETE_ITEM) "
+       "values (900, 'Spare Class', 0, 1, 1, 0)",
+       "delete from ITEM_CLASS where ITEM_CLASS_ID = 900",
+       [&](auto drive) {
+         open<TAutoCheckinsForm>(NodeKey::CircAutoCheckins, [&](TAutoCheckinsForm &form) { drive(form); });
+       },
+       [&](TScheduledJobForm &form) {
+         QListWidgetItem *item = listed(dynamic_cast<TAutoCheckinsForm &>(form).ItemClassListBox);
+         ASSERT_TRUE(item);
+         item->setSelected(true);
+       },
+       [&](TScheduledJobForm &form) {
+         return listed(dynamic_cast<TAutoCheckinsForm &>(form).ItemClassListBox);
+       }},
+      {"item status monitor of a staff user", "Ostrabel.exe -i %",
+       "insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, PRIM_GRP_ACCESS, LOGIN_LOCATION, FIRST_NAME, "
+       "LAST_NAME, ACTIVE) values (7, 'zoe', 1, 1, 10000, 'Zoe', 'Quill', 1)",
+       "update USERS set ACTIVE = 0 where USER_ID = 7",
+       [&](auto drive) {
+         TTreeNode *node = findNode(NodeKey::GlobalStatusDisplays);
+         ASSERT_TRUE(node);
+         Form->GlobalSettingsTree->SetSelected(node);
+         Scripted().AnswerModal([&](TForm &shown) {
+           drive(dynamic_cast<TScheduledJobForm &>(shown));
+           shown.Close();
+         });
+         Form->GlobalScheduleStatusesPopUpClick();
+       },
+       [&](TScheduledJobForm &form) {
+         auto &monitor = dynamic_cast<TScheduleItemStatusMonitorForm &>(form);
+         ASSERT_GE(monitor.UserCombo->findText("zoe"), 0);
+         monitor.UserCombo->setCurrentIndex(monitor.UserCombo->findText("zoe"));
+       },
+       [&](TScheduledJobForm &form) {
+         return dynamic_cast<TScheduleItemStatusMonitorForm &>(form).UserCombo->findText("zoe") >= 0;
+       }},
+      {"cancelling of expired stack requests at a location", "Vorrigan.exe",
+       "insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (30000, 'East "
+       "Branch', "
+       "1, 30000)",
+       "delete from LOCATION where LOCATION_ID = 30000",
+       [&](auto drive) {
+         open<TScheduleCancelExpiredStackRequestsForm>(
+             NodeKey::ASRCancelExpiredStackRequests,
+             [&](TScheduleCancelExpiredStackRequestsForm &form) { drive(form); });
+       },
+       [&](TScheduledJobForm &form) {
+         QComboBox *locations = dynamic_cast<TScheduleCancelExpiredStackRequestsForm &>(form).LocationCombo;
+         ASSERT_GE(locations->findData(30000), 0);
+         locations->setCurrentIndex(locations->findData(30000));
+       },
+       [&](TScheduledJobForm &form) {
+         return dynamic_cast<TScheduleCancelExpiredStackRequestsForm &>(form).LocationCombo->findData(
+                    30000) >= 0;
+       }},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool deleted : {false, true}) {
+      SCOPED_TRACE(deleted);
+      reconnectToFreshDatabase();
+      exec(c.spare);
+      const QString jobs =
+          QStringLiteral("select count(*) from JOB_SCHEDULE where COMMAND like '%1'").arg(c.command);
+      const QStringList before = Rows(jobs);
+      bool shown = false;
+      c.open([&](TScheduledJobForm &form) {
+        shown = true;
+        c.choose(form);
+        Scripted().AnswerModal([&](TForm &shownScheduler) {
+          auto &scheduler = dynamic_cast<TSchedulingForm &>(shownScheduler);
+          if (deleted) {
+            exec(c.gone);
+            Scripted().AnswerMessage(mrOk);
+          }
+          scheduler.OKButton->click();
+          if (scheduler.isVisible())
+            scheduler.CancelButton->click();
+        });
+        form.ScheduleBtn->click();
+        EXPECT_EQ(c.offered(form), !deleted) << "the dialog offers what is stored";
+      });
+      EXPECT_TRUE(shown);
+      EXPECT_EQ(Scripted().Messages(), deleted ? QStringList{DialogText::ChangedElsewhere} : QStringList{});
+      EXPECT_EQ(Rows(jobs).value(0).toInt(), before.value(0).toInt() + (deleted ? 0 : 1));
+      EXPECT_FALSE(MainDM->MainSession->InTransaction());
+      Scripted().EndTest();
+    }
+  }
 }
 
 TEST_F(ScheduleTest, SchedulerRefusesAnIntervalThatIsNoNumberAndStaysOpen)

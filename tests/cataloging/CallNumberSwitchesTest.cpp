@@ -48,7 +48,7 @@ TEST_F(CallNumberSwitchesTest, TheItemCallNumberFlagIsThePositionOfItsItem)
   EXPECT_EQ(toggle(6), QStringList({"0"}));
 }
 
-TEST_F(CallNumberSwitchesTest, TheIndexingTypeShowsTheItemOfTheStoredValue)
+TEST_F(CallNumberSwitchesTest, TheIndexingTypeShowsTheItemOfTheStoredValueAndKeepsOneWithout)
 {
   const struct {
     int stored;
@@ -57,7 +57,9 @@ TEST_F(CallNumberSwitchesTest, TheIndexingTypeShowsTheItemOfTheStoredValue)
     int saved;
   } cases[] = {
       {7, -1, "LC or Dewey with 6 digits for numbers instead of 4", 7},
-      {5, -1, "LC or Dewey", 0},
+      // A value without an item (another program's) selects none and is kept until an item is chosen.
+      {5, -1, "", 5},
+      {6, 0, "", 0},
       {3, 6, "UDC sort form", 8},
       {8, 1, "Special call number sort for Halmora", 1},
   };

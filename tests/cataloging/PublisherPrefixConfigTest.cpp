@@ -240,8 +240,9 @@ TEST_F(PublisherPrefixConfigTest, AFailedStepIsUndoneToldAndTheOthersStay)
       if (!point.Number)
         return;
       EXPECT_TRUE(dlg.isVisible());
-      if (point.ErrorCode == unexpectedFault)
+      if (point.ErrorCode == unexpectedFault) {
         EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
+      }
       const QStringList rangesNow = storedRanges();
       const QStringList industriesNow = storedCodes("ISBN_BOOK_INDUSTRY");
       const QStringList countriesNow = storedCodes("ISBN_COUNTRY_CODE");
@@ -266,6 +267,57 @@ TEST_F(PublisherPrefixConfigTest, AFailedStepIsUndoneToldAndTheOthersStay)
       Scripted().EndTest();
     });
   }, {3113, 2292, 1, unexpectedFault});
+}
+
+// A code a range names, inactive ranges included, is not deleted: the Delete is refused, and a
+// range given a deleted code afterwards stops the save before anything is written. Once no range
+// names it, the code is deleted with the rest of the save.
+TEST_F(PublisherPrefixConfigTest, ACodeARangeNamesIsNotDeleted)
+{
+  const QString inUse =
+      QStringLiteral("The selected record cannot be deleted because it is in use by the system.");
+  const QStringList rangesBefore = storedRanges();
+  const QStringList industriesBefore = storedCodes("ISBN_BOOK_INDUSTRY");
+  const QStringList countriesBefore = storedCodes("ISBN_COUNTRY_CODE");
+  open([&](TPublisherPrefixConfigForm &dlg) {
+    const TListDriver ranges(dlg.PublisherIDRangeTree);
+    const TListDriver industries(dlg.IndustryCodeTree);
+    const TListDriver countries(dlg.CountryCodeTree);
+    ranges.Type(1, 1, QStringLiteral("299"));
+    countries.Type(1, 1, QStringLiteral("Next door"));
+    for (const auto &[codes, button] : {std::pair(&industries, dlg.DeleteIndustryCodeButton),
+                                        std::pair(&countries, dlg.DeleteCountryCodeButton)})
+      for (const int row : {0, 1}) {
+        codes->Select({row});
+        EXPECT_EQ(Told([&] { button->click(); }), QStringList{inUse}) << row;
+      }
+    EXPECT_EQ(industries.Column(0), QStringList({"978", "979"}));
+    EXPECT_EQ(countries.Column(0), QStringList({"007", "085"}));
+
+    // Without the inactive range, 979 goes; a range given it again keeps it.
+    ranges.Select({0});
+    dlg.DeleteRangeButton->click();
+    industries.Select({1});
+    dlg.DeleteIndustryCodeButton->click();
+    EXPECT_EQ(industries.Column(0), QStringList({"978"}));
+    dlg.Ranges->SetCell(1, 3, QStringLiteral("979"));
+    EXPECT_EQ(Told([&] { dlg.SaveButton->click(); }), QStringList{inUse});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(ranges.EditedRow(), 1);
+    EXPECT_EQ(ranges.EditedColumn(), 3);
+    dlg.PublisherIDRangeTree->CancelEditNode();
+    EXPECT_EQ(storedRanges(), rangesBefore) << "nothing written";
+    EXPECT_EQ(storedCodes("ISBN_BOOK_INDUSTRY"), industriesBefore);
+    EXPECT_EQ(storedCodes("ISBN_COUNTRY_CODE"), countriesBefore);
+
+    dlg.Ranges->SetCell(1, 3, QStringLiteral("978"));
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(storedRanges(), QStringList({"100|299|102|978|7", "2000|2999|2000|978|85"}));
+  EXPECT_EQ(storedCodes("ISBN_BOOK_INDUSTRY"), QStringList({"978|" + industriesBefore[0].section(u'|', 1)}));
+  EXPECT_EQ(storedCodes("ISBN_COUNTRY_CODE"), QStringList({"7|Home country", "85|Next door"}));
 }
 
 // Another workstation changes the ranges while the dialog shows them (its next id handed out up to

@@ -115,26 +115,35 @@ TEST_F(SubjectHeadingsTest, OpensWithTheIndexedThesauriTicked)
   });
 }
 
+// With multiple subject headings on (the demo), "Any indicator 7" belongs to the multiple dialog:
+// its search and the switch stay as stored. Switched off, the save disables that search too and
+// stores the switch off.
 TEST_F(SubjectHeadingsTest, AnEmptyTableTicksNothingAndSaveDisablesEveryStandardSearch)
 {
   exec("delete from SUBJECT_THESAURUS where THESAURUS_ID < 100");
   searchRows({12210, 27, 1008, 25, 1088, 12211, 12212, 28, 12213, 12214, 12215, 12200});
-  open([](TSubjectHeadingsDlg &dlg) {
-    EXPECT_EQ(ticks(dlg.StandardThesauriGrid), "...........");
-    dlg.SaveBtn->click();
-    EXPECT_FALSE(dlg.isVisible()) << "a stored save closes the dialog";
-  });
-  EXPECT_EQ(ids(), QStringList({"100"}));
-  EXPECT_EQ(toggle(), QStringList({"0"}));
-  EXPECT_EQ(
-      searches(),
-      QStringList({"25|Medical Subject Headings (MeSH)|1", "27|Library of Congress Subject Headings (LCSH)|1",
-                   "28|Repertoire de vedettesmatiere |1",
-                   "1008|LC subject headings for children''s literature (LCSHAC) |1",
-                   "1088|National Agricultural Library subject authority file (NAL)|1", "12200|x|0",
-                   "12210|blank|1", "12211|Source not specified; Search string|1",
-                   "12212|Canadian Subject Headings |1", "12213|Any indicator 7|1",
-                   "12214|Locally Defined 1|1", "12215|Locally Defined 2|1"}));
+  for (const auto &[multiple, toggled, anyIndicator7] :
+       {std::tuple(true, "1", "12213|x|0"), std::tuple(false, "0", "12213|Any indicator 7|1")}) {
+    SCOPED_TRACE(multiple ? "multiple subject headings on" : "off");
+    if (!multiple)
+      multipleOff();
+    open([](TSubjectHeadingsDlg &dlg) {
+      EXPECT_EQ(ticks(dlg.StandardThesauriGrid), "...........");
+      dlg.SaveBtn->click();
+      EXPECT_FALSE(dlg.isVisible()) << "a stored save closes the dialog";
+    });
+    EXPECT_EQ(ids(), QStringList({"100"}));
+    EXPECT_EQ(toggle(), QStringList({toggled}));
+    EXPECT_EQ(searches(),
+              QStringList({"25|Medical Subject Headings (MeSH)|1",
+                           "27|Library of Congress Subject Headings (LCSH)|1",
+                           "28|Repertoire de vedettesmatiere |1",
+                           "1008|LC subject headings for children''s literature (LCSHAC) |1",
+                           "1088|National Agricultural Library subject authority file (NAL)|1", "12200|x|0",
+                           "12210|blank|1", "12211|Source not specified; Search string|1",
+                           "12212|Canadian Subject Headings |1", anyIndicator7, "12214|Locally Defined 1|1",
+                           "12215|Locally Defined 2|1"}));
+  }
 }
 
 TEST_F(SubjectHeadingsTest, SaveKeepsStoredRowsWithTheirLabelsAndInsertsTickedOnes)
@@ -186,7 +195,9 @@ TEST_F(SubjectHeadingsTest, AThesaurusWhoseRowExistsIsTickedByItsIdAndKept)
   }
 }
 
-TEST_F(SubjectHeadingsTest, WithMultipleHeadingsOnAnyIndicator7IsNeverTickedAndSaveSwitchesThemOff)
+// Multiple subject headings, once on, stay on: this dialog's save leaves the switch and their
+// "Any indicator 7" row as stored. A switch holding a value of another program's stays too.
+TEST_F(SubjectHeadingsTest, WithMultipleHeadingsOnAnyIndicator7IsNeverTickedAndSaveLeavesThemOn)
 {
   exec("insert into SUBJECT_THESAURUS (THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, DESCRIPTION, "
        "USE_ATTRIBUTE) values (9, '7', 'z', 'Local', 12213)");
@@ -196,14 +207,19 @@ TEST_F(SubjectHeadingsTest, WithMultipleHeadingsOnAnyIndicator7IsNeverTickedAndS
     click(dlg.StandardThesauriGrid, 8);
     EXPECT_EQ(ticks(dlg.StandardThesauriGrid), ".x.x.....x.");
     dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(ids(), QStringList({"2", "4", "12", "100"}));
-  EXPECT_EQ(toggle(), QStringList({"0"}));
+  EXPECT_EQ(ids(), QStringList({"2", "4", "9", "12", "100"}));
+  EXPECT_EQ(toggle(), QStringList({"1"}));
+
+  exec("update SYSTEM_TOGGLE set TOGGLE_VALUE = 7 where PARAMETER_ID = 31 and INSTITUTION_ID is null");
+  open([](TSubjectHeadingsDlg &dlg) { dlg.SaveBtn->click(); });
+  EXPECT_EQ(toggle(), QStringList({"7"}));
 }
 
 // Multiple subject headings switched on by another workstation while the dialog was open are not
 // switched off unseen: the save writes nothing, says why and shows the thesauri as stored ("Any
-// indicator 7" no longer offered); the next save switches them off.
+// indicator 7" no longer offered); the next save leaves them on.
 TEST_F(SubjectHeadingsTest, ASaveDoesNotSwitchOffMultipleHeadingsSwitchedOnElsewhere)
 {
   exec("update SYSTEM_TOGGLE set TOGGLE_VALUE = 0 where PARAMETER_ID = 31 and INSTITUTION_ID is null");
@@ -227,7 +243,7 @@ TEST_F(SubjectHeadingsTest, ASaveDoesNotSwitchOffMultipleHeadingsSwitchedOnElsew
     EXPECT_EQ(Scripted().Messages(), QStringList());
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(toggle(), QStringList({"0"}));
+  EXPECT_EQ(toggle(), QStringList({"1"}));
   EXPECT_EQ(thesauri(), stored);
 }
 

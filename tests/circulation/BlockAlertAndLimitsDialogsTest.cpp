@@ -369,7 +369,7 @@ TEST_F(BlockAlertAndLimitsDialogsTest, LimitsByPatronTypeShowTheStoredRowsAndThe
   });
 }
 
-TEST_F(BlockAlertAndLimitsDialogsTest, ItemAndPatronViewsKeepTheirEditsTheOthersReloadWhenShown)
+TEST_F(BlockAlertAndLimitsDialogsTest, EveryViewKeepsItsEditsUntilSave)
 {
   exec("update SYSTEM_TOGGLE set TOGGLE_VALUE = 2 where PARAMETER_ID = 116 and INSTITUTION_ID = 1");
   openLimits([&](TCheckOutLimits &form) {
@@ -385,19 +385,19 @@ TEST_F(BlockAlertAndLimitsDialogsTest, ItemAndPatronViewsKeepTheirEditsTheOthers
     EXPECT_EQ(grid(tree)[0], "Adult|25|0|Overall|2|1|Days") << "kept";
     form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronItemView);
     EXPECT_EQ(grid(tree)[0], "Adult|3|0|Overall") << "kept";
-    // Another item class drops the edits of the first.
+    // Another item class shows its own limits; the edits of the first wait for Save.
     choose(form.PatronItemClasses, "DVD");
     EXPECT_EQ(form.Caption(), "Check-Out Limits - DVD");
     EXPECT_EQ(grid(tree)[1], "Child|2|0|Overall");
     choose(form.PatronItemClasses, "Book");
-    EXPECT_EQ(grid(tree)[0], "Adult|0|0|Overall");
+    EXPECT_EQ(grid(tree)[0], "Adult|3|0|Overall");
 
     form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronLocationView);
     EXPECT_EQ(form.Caption(), "Check-Out Limits - Central Library");
     tree->SetText(row(tree, 1), 1, "4");
     form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronView);
     form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronLocationView);
-    EXPECT_EQ(grid(tree)[1], "Child|0|0|Overall|0|0|Overall") << "read afresh";
+    EXPECT_EQ(grid(tree)[1], "Child|4|0|Overall|0|0|Overall") << "kept";
 
     form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronItemLocationView);
     choose(form.PatronLocationItemClasses, "DVD");
@@ -424,15 +424,59 @@ TEST_F(BlockAlertAndLimitsDialogsTest, ItemAndPatronViewsKeepTheirEditsTheOthers
   EXPECT_EQ(Rows("select PATRON_TYPE_ID, REGULAR_LIMIT, RESERVE_LIMIT from PATRON_LIMIT order by 1"),
             (QStringList{"ADULT|25|2", "CHILD|10|1"}));
   EXPECT_EQ(Rows("select PATRON_TYPE_ID, ITEM_CLASS_ID, LIMIT from PATRON_ITEM_LIMIT order by 1, 2"),
-            (QStringList{"ADULT|1|0", "CHILD|1|0", "CHILD|3|2"}));
+            (QStringList{"ADULT|1|3", "CHILD|1|0", "CHILD|3|2"}));
   EXPECT_EQ(Rows("select PATRON_TYPE_ID, LOCATION_ID, REGULAR_LIMIT from LOCATION_PATRON_LIMIT order by 1"),
-            (QStringList{"ADULT|10000|0", "CHILD|10000|0"}));
+            (QStringList{"ADULT|10000|0", "CHILD|10000|4"}));
   EXPECT_EQ(
       Rows("select PATRON_TYPE_ID, LIMIT, LIMIT_PERIOD_TYPE from PATRON_ITEM_CLASS_GROUP_LIMIT order by 1"),
       (QStringList{"ADULT|6|0", "CHILD|999999999|3"}));
   EXPECT_EQ(Rows("select PARAMETER_ID, TOGGLE_VALUE from SYSTEM_TOGGLE where PARAMETER_ID in (114, 115, 116, "
                  "117, 118) and INSTITUTION_ID = 1 order by 1"),
             (QStringList{"114|0", "115|0", "116|0", "117|1", "118|1"}));
+}
+
+// Limits typed under one library or item class stay when the person looks at another page or
+// choice and comes back, and Save stores them with those of the choice shown; a choice only looked
+// at stores nothing.
+TEST_F(BlockAlertAndLimitsDialogsTest, LimitsTypedUnderAnotherChoiceAreKeptAndSaved)
+{
+  openLimits([&](TCheckOutLimits &form) {
+    TVirtualStringTree *tree = form.LimitTree;
+    form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronLocationView);
+    tree->SetText(row(tree, 0), 1, "7");
+    tree->SetText(row(tree, 0), 6, "Hours");
+    choose(form.PatronLocations, "North Branch");
+    EXPECT_EQ(grid(tree)[0], "Adult|0|0|Overall|0|0|Overall");
+    tree->SetText(row(tree, 1), 4, "8");
+    form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronItemLocationView);
+    choose(form.PatronLocationItemClasses, "DVD");
+    tree->SetText(row(tree, 1), 1, "9");
+    choose(form.PatronItemLocations, "North Branch");
+    form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronView);
+
+    form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronLocationView);
+    choose(form.PatronLocations, "Central Library");
+    EXPECT_EQ(grid(tree)[0], "Adult|7|0|Overall|0|0|Hours");
+    choose(form.PatronLocations, "North Branch");
+    EXPECT_EQ(grid(tree)[1], "Child|0|0|Overall|8|0|Overall");
+    form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronItemLocationView);
+    choose(form.PatronItemLocations, "Central Library");
+    EXPECT_EQ(grid(tree), (QStringList{"Adult|5|0|Overall", "Child|9|0|Overall"}));
+    choose(form.PatronItemLocations, "North Branch");
+    form.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(
+      Rows("select PATRON_TYPE_ID, LOCATION_ID, REGULAR_LIMIT, RESERVE_LIMIT, RESERVE_LIMIT_PERIOD_TYPE "
+           "from LOCATION_PATRON_LIMIT order by 2, 1"),
+      (QStringList{"ADULT|10000|7|0|2", "CHILD|10000|0|0|0", "ADULT|20000|0|0|0", "CHILD|20000|0|8|0"}))
+      << "both libraries edited";
+  EXPECT_EQ(Rows("select PATRON_TYPE_ID, ITEM_CLASS_ID, LOCATION_ID, LIMIT from LOCATION_PATRON_ITEM_LIMIT "
+                 "order by 3, 1"),
+            (QStringList{"ADULT|3|10000|5", "CHILD|3|10000|9", "ADULT|3|20000|0", "CHILD|3|20000|0"}))
+      << "Book at the Central Library, only looked at, stores nothing; DVD at the North Branch, shown at the "
+         "save, stores its limits";
 }
 
 // Another workstation changes or deletes a limit of a view the dialog loaded while it is open: Save

@@ -218,8 +218,20 @@ TEST_F(CircBasicOptionsTest, StoredValuesAreReadAsTheirSwitchesReadThem)
   EXPECT_EQ(toggle(198), QStringList({"1"}));
   EXPECT_EQ(toggle(42), QStringList({"0"})) << "a list without a selection keeps the scope";
   EXPECT_EQ(toggle(122), QStringList({"2"}));
-  EXPECT_EQ(toggle(39), QStringList({"1"}));
-  EXPECT_EQ(toggle(136), QStringList({"0"}));
+  // Left as shown, a value no switch has an item for stays as stored.
+  EXPECT_EQ(toggle(39), QStringList({"2"}));
+  EXPECT_EQ(toggle(136), QStringList({"2"}));
+  EXPECT_EQ(toggle(144), QStringList({"2"}));
+  // Switched by the user, they store what the switches then show.
+  open([&](TCircBasicOptionsDlg &dlg) {
+    dlg.DeleteOutstandingRequestsCheckBox->setChecked(false);
+    dlg.CheckAgencyRequestsLastRadio->setChecked(true);
+    dlg.RequestClearNotificationCheckBox->setChecked(true);
+    dlg.OKBtn->click();
+  });
+  EXPECT_EQ(toggle(39), QStringList({"0"}));
+  EXPECT_EQ(toggle(136), QStringList({"1"}));
+  EXPECT_EQ(toggle(144), QStringList({"1"}));
 }
 
 TEST_F(CircBasicOptionsTest, SaveWritesTheTextsAndTheStatusesOfTheTickedBoxes)
@@ -229,7 +241,8 @@ TEST_F(CircBasicOptionsTest, SaveWritesTheTextsAndTheStatusesOfTheTickedBoxes)
   exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME, HIDDEN) values (2, 'Other', 1)");
   exec("insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, INSTITUTION_ID) select ITEM_STATUS_ID + "
        "1000, STATUS_CODE, NAME, 2 from ITEM_STATUS where INSTITUTION_ID = 1");
-  exec("insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, INSTITUTION_ID) values (999, 2999, 'Elsewhere', "
+  exec("insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, INSTITUTION_ID) values (999, 2999, "
+       "'Elsewhere', "
        "2)");
   exec(
       "update INSTITUTION set LOST_AND_PAID_STATUS = 999, STREET_DATE_STATUS = 103 where INSTITUTION_ID = 1");
@@ -413,7 +426,8 @@ TEST_F(CircBasicOptionsTest, APasteIsHeldToWhatTypingTakes)
           EXPECT_EQ(warning.RenewalDaysEdit->text(), "") << pasted;
         }
       }
-      testsupport::PasteInto(warning.RenewalDaysEdit, QStringLiteral("5"), testsupport::TPasteWay::ContextMenu);
+      testsupport::PasteInto(warning.RenewalDaysEdit, QStringLiteral("5"),
+                             testsupport::TPasteWay::ContextMenu);
       EXPECT_EQ(warning.RenewalDaysEdit->text(), "5");
       warning.SaveButton->click();
     });

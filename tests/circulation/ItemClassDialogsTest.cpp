@@ -349,6 +349,48 @@ TEST_F(ItemClassDialogsTest, AClassNamedByTheInterlibraryLoansAnItemDataRuleALoc
   }
 }
 
+// A class deleted in the dialog waits for Save; meanwhile another workstation makes something name
+// it. Save looks at every pending delete again in its unit: it is refused with the in-use text and
+// writes nothing, the class is shown again, and the user's other edits stay for the next Save.
+TEST_F(ItemClassDialogsTest, AClassNamedMeanwhileStopsTheSaveOfItsPendingDelete)
+{
+  for (const char *reference :
+       {"update LOCATION_VALUES set DEFAULT_ITEM_CLASS = 2 where LOCATION_ID = 10001",
+        "update LOCATION_VALUES set DEFAULT_RESERVE_ITEM_CLASS = 2 where LOCATION_ID = 10001",
+        "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (77, 'Tamblet.exe -i ', '2')",
+        "insert into ALLOW_LOCATION_ITEM_SETTING (LOCATION_ID, COLLECTION_CODE_ID, ITEM_CLASS_ID) values "
+        "(10001, 1, 2)"}) {
+    SCOPED_TRACE(reference);
+    reconnectToFreshDatabase();
+    addRows();
+    const QString before = testsupport::DatabaseDigests(FPath);
+    openDefinitions(1, [&](TCircItemClassDefDlg &form) {
+      form.ItemClassTree->SetText(row(form.ItemClassTree, 0), 1, "Books");
+      selectRow(form, 1);
+      form.DeleteBtn->click();
+      QCoreApplication::processEvents();
+      ASSERT_EQ(grid(form).size(), 2);
+      exec(reference);
+      const QString named = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList({inUseText}));
+      EXPECT_TRUE(form.isVisible());
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), named) << "nothing is written";
+      EXPECT_NE(named, before);
+      EXPECT_EQ(grid(form).size(), 3) << "the class is shown again";
+      EXPECT_FALSE(MainDM->MainSession->InTransaction());
+      Scripted().ClearRequests();
+      form.SaveBtn->click();
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+    EXPECT_EQ(Rows("select NAME from ITEM_CLASS where ITEM_CLASS_ID in (1, 2) order by 1"),
+              QStringList({"Books", "Reference"}));
+    Scripted().ClearRequests();
+  }
+}
+
 // A new code for a class a location names as its default, or the automatic check-ins job names in
 // its arguments, is refused, as a key refuses it: they would name a class that is gone.
 TEST_F(ItemClassDialogsTest, AClassALocationOrAJobNamesKeepsItsCode)

@@ -521,6 +521,31 @@ TEST_F(CurrenciesTest, ADoubleClickInsideTheCellBeingTypedKeepsTheTypedText)
   });
 }
 
+// Escape in a cell's editor takes back what was typed there and closes the editor, as it does in the
+// other grids; the dialog stays, and a save writes nothing of it.
+TEST_F(CurrenciesTest, EscapeInACellsEditorTakesBackWhatWasTyped)
+{
+  const QStringList before = stored();
+  open([&](TSysCurrencyDlg &dlg) {
+    const TCurrencyRecord shown = currency(dlg, "EUR");
+    for (const int col : {2, 3}) {
+      SCOPED_TRACE(col);
+      auto *line = qobject_cast<QLineEdit *>(editorOf(dlg, col, rowOf(dlg, "EUR")));
+      ASSERT_NE(line, nullptr);
+      line->selectAll();
+      QTest::keyClicks(line, "Zq");
+      QTest::keyClick(line, Qt::Key_Escape);
+      EXPECT_EQ(testsupport::ShownCellEditor(dlg.CurrencyGrid), nullptr) << "the editor closed";
+      EXPECT_TRUE(dlg.isVisible());
+    }
+    EXPECT_EQ(currency(dlg, "EUR").Description, shown.Description);
+    EXPECT_EQ(currency(dlg, "EUR").Symbol, shown.Symbol);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+  });
+  EXPECT_EQ(stored(), before);
+}
+
 // The text columns share one editor, which stops at the width (in bytes) of the column it edits.
 TEST_F(CurrenciesTest, TypingStopsAtTheWidthOfTheCellsColumn)
 {

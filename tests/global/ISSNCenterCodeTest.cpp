@@ -223,7 +223,7 @@ TEST_F(ISSNCenterCodeTest, ACentreGoneSinceTheTreeWasLoadedIsToldAndOpensNoDialo
   Scripted().ClearRequests();
   Scripted().AnswerMessage(mrOk);
   Form->GlobalModifyPopupItem->trigger();
-  EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+  EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::TreeRecordDeleted});
   EXPECT_TRUE(Scripted().Requests(testsupport::Request::Modal).empty());
   EXPECT_EQ(findNode(NodeKey::GlobalISSNCenters, "1"), nullptr);
 }

@@ -114,7 +114,9 @@ TEST_F(LocationSwitchesTest, WithoutARowASwitchIsOffAndSavingItOffInsertsZero)
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
-TEST_F(LocationSwitchesTest, AStoredTwoShowsOnAndIsSavedAsOne)
+// A stored 2 (another program's) shows on and stays 2 through a save that leaves the switch; the
+// user's choice replaces it, and switched on again it is saved as 1.
+TEST_F(LocationSwitchesTest, AStoredTwoShowsOnAndIsKeptUntilTheUserSwitchesIt)
 {
   exec("update SYSTEM_TOGGLE set TOGGLE_VALUE = 2, MODIFIED_BY = 5 where PARAMETER_ID in (109, 124, 166, "
        "178)");
@@ -124,7 +126,14 @@ TEST_F(LocationSwitchesTest, AStoredTwoShowsOnAndIsSavedAsOne)
       EXPECT_TRUE(s.isOn(dlg));
       dynamic_cast<TSwitchDialog &>(dlg).SaveButton->click();
     });
-    EXPECT_EQ(toggle(s.parameterId), QStringList({scope(s.parameterId) + "|1|1"}));
+    EXPECT_EQ(toggle(s.parameterId), QStringList({scope(s.parameterId) + "|2|1"}));
+    for (const bool on : {false, true}) {
+      openSwitch(s, [&](TForm &dlg) {
+        s.set(dlg, on);
+        dynamic_cast<TSwitchDialog &>(dlg).SaveButton->click();
+      });
+      EXPECT_EQ(toggle(s.parameterId), QStringList({scope(s.parameterId) + (on ? "|1|1" : "|0|1")}));
+    }
   }
 }
 

@@ -619,3 +619,58 @@ TEST_F(SysLocNamesTest, AModifiedSublocationShowsItsLibrarysValuesReadOnlyAndLea
 }
 
 } // namespace
+
+// The lists of a library's defaults are read as the dialog opens: a location another workstation
+// deleted after an earlier dialog read them is no longer offered. A record chosen in a box of the
+// defaults that another workstation deletes before Save refuses the save with the changed-elsewhere
+// text and writes nothing (the columns name their records without a key).
+TEST_F(SysLocNamesTest, ADefaultDeletedElsewhereIsNotOfferedAndAChoiceDeletedBeforeSaveIsRefused)
+{
+  connectAdmin();
+  const QString library = "insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values "
+                          "(30000, 'East Branch', 1, 30000)";
+  exec(library);
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_GE(dlg.DefaultReserveLocationComboBox->findText("East Branch"), 0);
+  });
+  exec("delete from LOCATION where LOCATION_ID = 30000");
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.DefaultReserveLocationComboBox->findText("East Branch"), -1);
+  });
+
+  const struct {
+    const char *name;
+    QComboBox *const TSysLocNamesDlg::*box;
+    QString insert;
+    QString remove;
+    QString text;
+  } choices[] = {
+      {"default item class", &TSysLocNamesDlg::DefaultItemClassComboBox,
+       "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, CLASS_TYPE, MEDIA_TYPE, INSTITUTION_ID) values (900, "
+       "'Spare "
+       "Loans', 0, 1, 1)",
+       "delete from ITEM_CLASS where ITEM_CLASS_ID = 900", "Spare Loans"},
+      {"default reserve item class", &TSysLocNamesDlg::DefaultReserveItemClassComboBox,
+       "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, CLASS_TYPE, MEDIA_TYPE, INSTITUTION_ID) values (901, "
+       "'Spare "
+       "Reserve', 1, 1, 1)",
+       "delete from ITEM_CLASS where ITEM_CLASS_ID = 901", "Spare Reserve"},
+      {"default reserve location", &TSysLocNamesDlg::DefaultReserveLocationComboBox, library,
+       "delete from LOCATION where LOCATION_ID = 30000", "East Branch"},
+  };
+  for (const auto &choice : choices) {
+    SCOPED_TRACE(choice.name);
+    exec(choice.insert);
+    modify(20000, [&](TSysLocNamesDlg &dlg) {
+      QComboBox *box = dlg.*choice.box;
+      const int found = box->findText(choice.text);
+      ASSERT_GE(found, 0);
+      box->setCurrentIndex(found);
+      exec(choice.remove);
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.OKBtn);
+      EXPECT_TRUE(dlg.isVisible());
+      EXPECT_EQ(box->findText(choice.text), -1) << "the dialog shows the records stored";
+      Scripted().ClearRequests();
+    });
+  }
+}

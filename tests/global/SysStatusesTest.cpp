@@ -240,8 +240,9 @@ TEST_F(SysStatusesTest, ACancelReasonFollowsItsStatusToANewCode)
     insertStatus(201, 3705, "Lost", "201");
     exec("update ASR_CANCEL_REASON set ITEM_STATUS_CODE = 3705 where CANCEL_REASON_ID = 912");
     if (otherKeepsTheCode) {
-      exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) values (2, "
-           "'OTH', 'Other Library', 0)");
+      exec(
+          "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) values (2, "
+          "'OTH', 'Other Library', 0)");
       insertStatus(301, 3705, "Lost", "301", 2);
     }
     modify(201, [&](TSysStatusesDlg &dlg) {
@@ -264,7 +265,7 @@ TEST_F(SysStatusesTest, AStatusGoneSinceTheTreeWasLoadedIsToldAndOpensNoDialog)
   Scripted().ClearRequests();
   Scripted().AnswerMessage(mrOk);
   Form->GlobalModifyPopupItem->trigger();
-  EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+  EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::TreeRecordDeleted});
   EXPECT_TRUE(Scripted().Requests(testsupport::Request::Modal).empty());
   EXPECT_EQ(findNode(NodeKey::GlobalStatusDisplays, "201"), nullptr);
   EXPECT_TRUE(status(201).isEmpty());

@@ -426,6 +426,29 @@ TEST_F(GeneralDisplayPageTest, TagsElementsAndValuesOfAColumnAreEditedInPlace)
       });
 }
 
+// A value holding a blank fills the value and translation edits as the view keeps them, not as
+// the list's line splits at its first blank; a translation retyped keeps the value whole.
+TEST_F(GeneralDisplayPageTest, AValueWithABlankShowsAndKeepsItsTranslationApart)
+{
+  openColumns(
+      {{"050", "", "\\a French"},
+       {"200", "", "\\a Form \\b 245**00 \\f %a* \\g 0,a,electronic resource \\h 0,Atlas,Map \\i 100"},
+       {"201", "", "\\a Forme \\f %a* \\h 0,Atlas FR,Carte"}},
+      [&](TMARCViewEditForm &editor, TGeneralDisplayPage &page) {
+        TMARCView &view = *editor.View();
+        page.GeneralColumnListBox->setCurrentRow(0);
+        page.Source.ElementList->setCurrentRow(0);
+        EXPECT_EQ(items(page.Source.ValueList), (QStringList{"a Atlas", "electronic resource Map"}));
+        page.Source.ValueList->setCurrentRow(1);
+        EXPECT_EQ(page.Source.ValueEdit->text(), "electronic resource");
+        EXPECT_EQ(page.Source.TranslationEdit->text(), "Map");
+        type(page.Source.TranslationEdit, "Maps");
+        EXPECT_EQ(view.GetTag(200, 0)->GetSubfield('g', 0), "0,a,electronic resource");
+        EXPECT_EQ(view.GetTag(200, 0)->GetSubfield('h', 0), "0,Atlas,Maps");
+        EXPECT_EQ(view.GetTag(201, 0)->GetSubfield('h', 0), "0,Atlas FR,Carte");
+      });
+}
+
 TEST_F(GeneralDisplayPageTest, TheGeneralPageOfAStoredViewOpensFromItsNodeAndItsSaveIsOneUnit)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {

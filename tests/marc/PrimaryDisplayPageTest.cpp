@@ -564,6 +564,29 @@ TEST_F(PrimaryDisplayPageTest, ValueTranslationsAreAddedEditedAndDeleted)
       });
 }
 
+// A value holding a blank fills the value and translation edits as the view keeps them, not as
+// the list's line splits at its first blank; a translation retyped keeps the value whole.
+TEST_F(PrimaryDisplayPageTest, AValueWithABlankShowsAndKeepsItsTranslationApart)
+{
+  openViewFile({{"050", "", "\\a French"},
+                {"100", "", "\\a Form \\b 008**** \\f %23.23 \\g 0,a,electronic resource \\h 0,Atlas,Map"},
+                {"101", "", "\\a Forme \\f %23.23 \\h 0,Atlas FR,Carte"}},
+               [&](TMARCViewEditForm &editor, TPrimaryDisplayPage &page) {
+                 TMARCView &view = *editor.View();
+                 page.PrimaryTagLabelListBox->setCurrentRow(0);
+                 page.PrimaryFixedFieldSubfieldListBox->setCurrentRow(0);
+                 EXPECT_EQ(items(page.PrimaryFieldValueTranslationListBox),
+                           (QStringList{"a Atlas", "electronic resource Map"}));
+                 page.PrimaryFieldValueTranslationListBox->setCurrentRow(1);
+                 EXPECT_EQ(page.PrimaryValueEdit->text(), "electronic resource");
+                 EXPECT_EQ(page.PrimaryTranslationEdit->text(), "Map");
+                 type(page.PrimaryTranslationEdit, "Maps");
+                 EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('g', 0), "0,a,electronic resource");
+                 EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('h', 0), "0,Atlas,Maps");
+                 EXPECT_EQ(view.GetTag(101, 0)->GetSubfield('h', 0), "0,Atlas FR,Carte");
+               });
+}
+
 TEST_F(PrimaryDisplayPageTest, AnEditOnThePageIsStoredWithTheView)
 {
   if (!MainDM->AppLoggedOn)

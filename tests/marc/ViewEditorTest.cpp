@@ -739,6 +739,36 @@ TEST_F(ViewEditorTest, ClosingAfterAChangeAsksAndRollsTheSessionBack)
   });
 }
 
+// A view file opened over changes not saved takes their place only when the user says so, with the
+// question closing asks; an unchanged view is replaced without one.
+TEST_F(ViewEditorTest, OpeningAViewFileOverChangesAsksFirst)
+{
+  const QString question = "The view has been modified.  Do you wish to exit without saving your changes?";
+  const QString holdings = viewFile("holdings.REC", 20002);
+  openView(1, [&](TMARCViewEditForm &editor) {
+    editor.SetModified();
+    Scripted().AnswerMessage(mrNo);
+    editor.OpenMenuItem->trigger();
+    EXPECT_EQ(Scripted().Messages(), QStringList{question});
+    EXPECT_TRUE(Scripted().Requests(testsupport::Request::OpenFile).empty()) << "no file is asked for";
+    EXPECT_EQ(editor.ViewType(), 20001);
+    EXPECT_EQ(editor.ViewId(), 1);
+    EXPECT_TRUE(editor.Modified());
+
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrYes);
+    openFile(editor, holdings);
+    EXPECT_EQ(Scripted().Messages(), QStringList{question});
+    EXPECT_EQ(editor.ViewType(), 20002);
+    // The file's view is not stored either: closing asks as well.
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrYes);
+    editor.CancelButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{question});
+    EXPECT_FALSE(editor.isVisible());
+  });
+}
+
 // The record's delimiters in an entry would store another entry and a bogus tag: no free-text
 // entry of the editor or of its list editors takes one, pasted or typed; other text passes.
 TEST_F(ViewEditorTest, NoEntryTakesTheRecordsDelimiters)

@@ -3,11 +3,13 @@
 #include "core/NodeKeys.h"
 #include "marc/MARCUnit.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -107,6 +109,32 @@ TEST_F(FormatFilterDialogsTest, AddRenameAndDeleteAreWrittenOnlyBySaveAndANamele
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(stored(), QStringList({"Monographs:a|am|*|*", "Music:|||"}));
+}
+
+// Tab from the last filter's name ends its edit and leaves the focus in the grid, so the Return that
+// follows saves the new filter instead of pressing a button the focus moved on to.
+TEST_F(FormatFilterDialogsTest, TabFromTheNewFiltersNameKeepsTheFocusInTheGrid)
+{
+  open([](TFormatFilters &dlg) {
+    // The focus is the active window's: the dialog is made active before the keys.
+    ASSERT_TRUE(testsupport::showActive(&dlg));
+    dlg.AddBtn->click();
+    auto *editor = dlg.FormatTree->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->setFocus();
+    QTest::keyClicks(editor, "Music");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_FALSE(dlg.FormatTree->IsEditing());
+    EXPECT_EQ(TListDriver(dlg.FormatTree).Column(0), QStringList({"Books", "Serials", "Videos", "Music"}));
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_TRUE(focused == dlg.FormatTree || dlg.FormatTree->isAncestorOf(focused))
+        << focused->objectName().toStdString();
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.ModalResult(), mrOk);
+  });
+  EXPECT_EQ(stored(), QStringList({"Books:a|am|*|*", "Serials:a|s|*|*", "Videos:g|*|*|v", "Music:|||"}));
 }
 
 // A name is a subfield of the filters' record: one holding a delimiter of the record would be read

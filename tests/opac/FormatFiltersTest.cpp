@@ -106,7 +106,7 @@ TEST_F(FormatFiltersTest, SavingWritesNamedFiltersInListOrderAndKeepsOtherTagsAn
   EXPECT_TRUE(manager.Save(filters));
   EXPECT_EQ(storedTags(), QStringList({"100 : a=ef b=m c= d= e=Maps", "100 : a= b= c= d=*j e=Music",
                                        "245 10: a=Kept as read"}));
-  EXPECT_EQ(storedColumns(), QStringList({"7|3|999| |"}));
+  EXPECT_EQ(storedColumns(), QStringList({"7|3|999|x|"})) << "the subfield code no filter shows is kept";
   EXPECT_EQ(loaded(manager), QStringList({"Maps:e,f|m||", "Music:|||*,j"}));
 }
 

@@ -39,7 +39,7 @@ protected:
         "INSTITUTION_ID is null and PARAMETER_ID in (102, 103, 129) order by 1");
     QStringList rows;
     for (query.Execute(); !query.Eof(); query.Next())
-      rows << QStringLiteral("%1:%2").arg(query.FieldAsInteger(0)).arg(query.FieldAsInteger(1));
+      rows << QStringLiteral("%1:%2").arg(query.FieldAsInteger(0)).arg(query.FieldAsLargeInt(1));
     return rows;
   }
 };
@@ -123,16 +123,37 @@ TEST_F(PasswordManagementTest, TheNumberEditsTakeOnlyDigitsAndCancelWritesNothin
   EXPECT_EQ(stored(), before);
 }
 
+// The numbers are held at their column's 64 bits: one past them is refused by its conversion.
 TEST_F(PasswordManagementTest, ANumberTooLargeIsRefusedByItsConversionAndNothingIsWritten)
 {
   const QStringList before = stored();
   open([&](TPasswordManagementForm &dlg) {
-    dlg.LogInAttemptsBeforeLockEdit->setText("99999999999");
+    dlg.LogInAttemptsBeforeLockEdit->setText("99999999999999999999");
     Scripted().AnswerMessage(mrOk);
     dlg.SaveBtn->click();
     EXPECT_EQ(Scripted().Messages().size(), 1);
     EXPECT_TRUE(dlg.isVisible());
   });
+  EXPECT_EQ(stored(), before);
+}
+
+// Numbers another program stored past 32 bits show as stored and stay so through a save that
+// leaves them, never wrapped.
+TEST_F(PasswordManagementTest, NumbersStoredPast32BitsShowAndStayAsStored)
+{
+  exec("update SYSTEM_NUMERIC set VALUE = 3000000000 where PARAMETER_ID = 102 and INSTITUTION_ID is null");
+  exec("update SYSTEM_NUMERIC set VALUE = 4294967296 where PARAMETER_ID = 103 and INSTITUTION_ID is null");
+  exec("update SYSTEM_NUMERIC set VALUE = -2147483649 where PARAMETER_ID = 129 and INSTITUTION_ID is null");
+  const QStringList before = stored();
+  ASSERT_EQ(before.mid(2), QStringList({"102:3000000000", "103:4294967296", "129:-2147483649"}));
+  open([&](TPasswordManagementForm &dlg) {
+    EXPECT_EQ(dlg.MinPassLengthEdit->text(), "3000000000");
+    EXPECT_EQ(dlg.LogInAttemptsBeforeLockEdit->text(), "4294967296");
+    EXPECT_EQ(dlg.NumberPreviousPassNotRepeatedEdit->text(), "-2147483649");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_TRUE(Scripted().Messages().isEmpty());
   EXPECT_EQ(stored(), before);
 }
 

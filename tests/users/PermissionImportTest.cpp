@@ -212,8 +212,12 @@ TEST_F(PermissionImportTest, ImportingReportsOldAndNewAndTheSecondRunOnlyAddsMis
   const QString first = FDir.filePath(QStringLiteral("first.html"));
   import(fixture(), first);
   EXPECT_FALSE(pending());
-  EXPECT_EQ(Scripted().Messages(),
-            QStringList(QStringLiteral("Updating permissions. This may take a  few minutes.")));
+  EXPECT_EQ(
+      Scripted().Messages(),
+      QStringList(QStringLiteral("The permission file replaces the whole catalogue of visual permissions: a "
+                                 "permission the file does not hold is deleted, with every staff user's and "
+                                 "group's setting of it.\n\nUpdating permissions. This may take a  few "
+                                 "minutes.")));
   const auto opened = Scripted().Requests(testsupport::Request::Document);
   ASSERT_EQ(opened.size(), 1U);
 

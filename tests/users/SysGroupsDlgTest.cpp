@@ -168,6 +168,20 @@ TEST_F(SysGroupsDlgTest, ModifyShowsTheGroupAndSaveWritesEveryValueAndRenamesThe
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
+// A top group another program left without a parent (NULL, which the dialog holds as 0) keeps none
+// when saved as shown.
+TEST_F(SysGroupsDlgTest, AParentStoredNullStaysNullWhenSavedAsShown)
+{
+  exec("update GROUPS set PRIMARY_GROUP = null, GROUP_LEVEL = 0, DESCRIPTION = null where GROUP_ID = 2");
+  modify("2", [&](TSysGroupsDlg &dlg) {
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_TRUE(Scripted().Messages().isEmpty());
+  EXPECT_EQ(Rows("select PRIMARY_GROUP, GROUP_LEVEL, DESCRIPTION from GROUPS where GROUP_ID = 2"),
+            QStringList({"NULL|0|NULL"}));
+}
+
 // Another workstation changes the group or a permission of it, or deletes one, while the dialog is
 // open: Save writes nothing and tells it, the dialog shows the group as stored, and the next Save of
 // the user's change keeps the other workstation's.

@@ -219,6 +219,38 @@ TEST_F(SysUserGeneralTest, ModifyShowsTheUserAndSaveWritesTheEditsAndRenewsAnExp
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
+// The item status monitor names its user by his user name: a new name takes his jobs along, in
+// every institution, as stored when the save runs (one another workstation scheduled after the
+// dialog opened too); another user's job, and a job of an unchanged name, stay as they are.
+TEST_F(SysUserGeneralTest, ANewUserNameTakesTheItemStatusMonitorJobsAlong)
+{
+  const auto job = [&](int id, const char *command, const char *arguments) {
+    exec(QStringLiteral(
+             "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (%1, '%2', '%3')")
+             .arg(id)
+             .arg(QLatin1String(command), QLatin1String(arguments)));
+  };
+  job(501, "Ostrabel.exe -i 1", " -u jsmith");
+  job(502, "Ostrabel.exe -i 1", " -u admin");
+  job(503, "Quistel.sh", " -u jsmith");
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    job(504, "Ostrabel.exe -i 2", " -u jsmith");
+    dlg.UserNameEdit->setText("jsmith2");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+  EXPECT_EQ(Rows("select JOB_ID, COMMAND_ARGUMENTS from JOB_SCHEDULE where JOB_ID > 500 order by 1"),
+            QStringList({"501| -u jsmith2", "502| -u admin", "503| -u jsmith", "504| -u jsmith2"}));
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    dlg.FirstNameEdit->setText("Johnny");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select COMMAND_ARGUMENTS from JOB_SCHEDULE where JOB_ID = 501"),
+            QStringList({" -u jsmith2"}));
+}
+
 // The limits, the counts and the password cycle are NUMBER(10), which another program of the
 // library system may fill past 32 bits: they are shown as stored, and an unchanged Save stores them
 // as they were, never wrapped.
@@ -248,6 +280,38 @@ TEST_F(SysUserGeneralTest, NumbersPast32BitsAreShownAndSavedAsStored)
     EXPECT_EQ(Rows("select " + columns + " from USERS where USER_ID = 9"), stored);
     Scripted().ClearRequests();
   }
+}
+
+// Columns another program left NULL, which the dialog shows as none, 0 or unticked, stay NULL when
+// it is saved as shown; a change writes the value. (A password expired when the dialog opens ticks
+// "User can change password" as it shows "Password expires immediately": jsmith's is renewed here,
+// so that every column shows as stored.)
+TEST_F(SysUserGeneralTest, ColumnsStoredNullStayNullWhenSavedAsShown)
+{
+  const QString columns =
+      "PRIM_GRP_ACCESS, LDAPAUTHENTICATED, USER_TYPE, ACQ_SUPER_USER, ACCOUNT_LOCKED_OUT, "
+      "ALLOW_PASS_CHANGE";
+  exec("update USERS set PRIM_GRP_ACCESS = null, LDAPAUTHENTICATED = null, USER_TYPE = null, ACQ_SUPER_USER "
+       "= null, ACCOUNT_LOCKED_OUT = null, ALLOW_PASS_CHANGE = null, PASS_LAST_CHANGED = sysdate where "
+       "USER_ID = 9");
+  const QString stored = "select " + columns + " from USERS where USER_ID = 9";
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    EXPECT_FALSE(dlg.ExpirePwdImmediatelyCheckBox->isChecked());
+    for (QCheckBox *box :
+         {dlg.AcqSuperUserCheckBox, dlg.AccountLockedCheckBox, dlg.UserCanChangePasswordCheckBox})
+      EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+    EXPECT_FALSE(dlg.LDAPRadioButton->isChecked());
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Scripted().Messages(), QStringList());
+  EXPECT_EQ(Rows(stored), QStringList({"NULL|NULL|NULL|NULL|NULL|NULL"}));
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    dlg.AcqSuperUserCheckBox->setChecked(true);
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows(stored), QStringList({"NULL|NULL|NULL|1|NULL|NULL"}));
 }
 
 // The portal's download limit, which the dialog does not edit, and modules stored as none are
@@ -557,6 +621,33 @@ TEST_F(SysUserGeneralTest, AnAdministratorSavesHisOwnUserOnlyWhenHisPrimaryGroup
       EXPECT_EQ(dlg.SaveBtn->isEnabled(), c.Saves);
     });
   }
+}
+
+// The logged-on administrator does not lock his own account (he may be the last who can log on);
+// he locks another user's.
+TEST_F(SysUserGeneralTest, TheLoggedOnAdministratorCannotLockHimselfOut)
+{
+  const QString refusal = QStringLiteral(
+      "You cannot lock the account you are logged on with: you may be the last active user who can log on.");
+  const QStringList before = Rows("select * from USERS where USER_ID = 1");
+  modify("1", [&](TSysUserGeneralDlg &dlg) {
+    ASSERT_TRUE(dlg.SaveBtn->isEnabled()) << "a root administrator saves his own user";
+    dlg.AccountLockedCheckBox->setChecked(true);
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(Scripted().Messages(), QStringList({refusal}));
+    EXPECT_EQ(dlg.PageControl->currentWidget(), dlg.AuthenticationTab);
+    Scripted().ClearRequests();
+  });
+  EXPECT_EQ(Rows("select * from USERS where USER_ID = 1"), before);
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    dlg.AccountLockedCheckBox->setChecked(true);
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select ACCOUNT_LOCKED_OUT from USERS where USER_ID in (1, 9) order by USER_ID"),
+            QStringList({"0", "1"}));
 }
 
 TEST_F(SysUserGeneralTest, TheChecksBeforeTheSaveStopItWithTheirMessages)
