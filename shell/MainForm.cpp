@@ -480,6 +480,11 @@ void TMainForm::CreateMessages()
   UpdatePermissionsMessage =
       new TMessageString(QStringLiteral("UpdatePermissionsMessage"),
                          QStringLiteral("Updating permissions. This may take a  few minutes."), this);
+  ImportReplacesCatalogueMessage = new TMessageString(
+      QStringLiteral("ImportReplacesCatalogueMessage"),
+      QStringLiteral("The permission file replaces the whole catalogue of visual permissions: a permission "
+                     "the file does not hold is deleted, with every staff user's and group's setting of it."),
+      this);
   DbConnectionClosedMessage = new TMessageString(QStringLiteral("DbConnectionClosedMessage"),
                                                  QStringLiteral("Database connection closed!"), this);
   DbConnectionLostMessage = new TMessageString(
@@ -1066,6 +1071,11 @@ void TMainForm::connectDispatchEntries()
   onClick(DeleteMainMenuItem, &TMainForm::DeleteMainMenuItemClick);
   onClick(ModifyMainMenuItem, &TMainForm::ModifyMainMenuItemClick);
   ui::OnEvent(Edit1, &QMenu::aboutToShow, this, [this] { Edit1Click(); });
+  // The Edit entries, and so their keys, are the page's that is shown.
+  ui::OnEvent(PageControl, &QTabWidget::currentChanged, this, [this] {
+    if (MainDM)
+      Edit1Click();
+  });
   GlobalSettingsPopupMenu->SetOnPopup([this] { GlobalSettingsPopupMenuConfigure(); });
   CatDeleteAction->SetOnExecute([this] { CatDeleteActionExecute(); });
   DeleteAction->SetOnExecute([this] { DeleteActionExecute(); });

@@ -33,6 +33,7 @@ class TCharMapper;
 class TDruxComboBox;
 class TLanguageAction;
 class TQuarnellImageModule;
+struct TNodeRecord;
 
 class TMainForm : public TForm, public IMainWindowServices, public IMainWindowConnection {
   Q_OBJECT
@@ -144,6 +145,8 @@ public:
   TMessageString *DatabaseNotUpdatedMessage;
   TMessageString *DeleteParameterQuestion;
   TMessageString *UpdatePermissionsMessage;
+  // Asked with UpdatePermissionsMessage before an import runs: Cancel leaves the catalogue as it is.
+  TMessageString *ImportReplacesCatalogueMessage;
   TMessageString *DbConnectionClosedMessage;
   TMessageString *DbConnectionLostMessage;
   TMessageString *OracleNotFoundMessage;
@@ -203,6 +206,8 @@ public:
   // The tree's popup and Edit entries follow its selection however it moved (a click, the arrow
   // keys, Left to the parent, the program): a command acts on the node they were set for.
   void TreeSelectionMoved(TTreeView *tree);
+  // The Edit entries take the state of the tree's popup, when the tree is the one shown.
+  void editEntriesFollowPopup(TTreeView *tree);
   // The click handlers of the trees: each loads the record nodes of the selected node.
   void GlobalTreeClick();
   void OpacTreeClick();
@@ -264,9 +269,9 @@ public:
   // The deletions the trees offer; each acts on the selected node of its tree. A failed deletion
   // leaves nothing pending on the main session and the node in its tree.
   void GlobalDeletePopupItemClick();
-  void DeleteLocation();
-  void DeleteStatus();
-  void DeleteIssnCenter();
+  void DeleteLocation(const TNodeRecord &asked);
+  void DeleteStatus(const TNodeRecord &asked);
+  void DeleteIssnCenter(const TNodeRecord &asked);
   void OPACDeletePopupItemClick();
   void DeleteClientView();
   void DeleteGroupPopupItemClick();

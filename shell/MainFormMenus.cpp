@@ -478,28 +478,34 @@ void TMainForm::GlobalDeletePopupItemClick()
   if (!data || isStatic(data))
     return;
   const QString key = data->GetTypeKey();
+  if (key != NodeKey::GlobalLocationNames && key != NodeKey::SubLocationRecord &&
+      key != NodeKey::GlobalStatusDisplays && key != NodeKey::GlobalISSNCenters)
+    return;
   try {
-    if (key == NodeKey::GlobalLocationNames || key == NodeKey::SubLocationRecord) {
-      Beep();
-      if (ShowMessage(DeleteParameterQuestion, mtConfirmation, mbOKCancel) == mrOk)
-        DeleteLocation();
-    } else if (key == NodeKey::GlobalStatusDisplays) {
-      Beep();
-      DeleteStatus();
-    } else if (key == NodeKey::GlobalISSNCenters) {
-      Beep();
-      DeleteIssnCenter();
-    }
+    // Every record goes only when the person confirms it, as it was when asked.
+    const std::optional<TNodeRecord> asked =
+        NodeRecordAsAsked(*this, GlobalSettingsTree, GlobalSettingsTree->Selected());
+    if (!asked)
+      return;
+    Beep();
+    if (ShowMessage(DeleteParameterQuestion, mtConfirmation, mbOKCancel) != mrOk)
+      return;
+    if (key == NodeKey::GlobalLocationNames || key == NodeKey::SubLocationRecord)
+      DeleteLocation(*asked);
+    else if (key == NodeKey::GlobalStatusDisplays)
+      DeleteStatus(*asked);
+    else
+      DeleteIssnCenter(*asked);
   } catch (const std::exception &) {
     rollbackMainSession();
     showNotUpdated(true);
   }
 }
 
-void TMainForm::DeleteLocation()
+void TMainForm::DeleteLocation(const TNodeRecord &asked)
 {
   TTreeNode *node = GlobalSettingsTree->Selected();
-  if (!NodeAsStored(*this, GlobalSettingsTree, node))
+  if (!NodeAsStored(*this, GlobalSettingsTree, node, &asked))
     return;
   const QString id = idOf(node);
   const bool library = id.toInt() % LocationBlockSize == 0;
@@ -513,7 +519,7 @@ void TMainForm::DeleteLocation()
                 {{"LibraryId", id.toInt()}, {"NextLibraryId", id.toInt() + LocationBlockSize}}) > 0) {
       rollbackMainSession();
       Beep();
-      MessageDlg(DialogText::ChangedElsewhere, mtError, mbOK, 0);
+      MessageDlg(DialogText::TreeRecordChanged, mtError, mbOK, 0);
       // The library's sub-locations as stored, and the menus for it.
       GlobalSettingsTree->DeleteChildren(node);
       LoadSubLocationNodes(node);
@@ -536,7 +542,6 @@ void TMainForm::DeleteLocation()
     }
     runStatement(QStringLiteral("delete from LOCATION where Location_Id = :LocationId "),
                  {{"LocationId", id.toInt()}});
-    MainDM->LocationsChanged();
     // A library's check-in pairs go with it: the next library added takes its id.
     if (library)
       runStatement(
@@ -561,9 +566,9 @@ void TMainForm::DeleteLocation()
              0);
 }
 
-void TMainForm::DeleteStatus()
+void TMainForm::DeleteStatus(const TNodeRecord &asked)
 {
-  if (!NodeAsStored(*this, GlobalSettingsTree, GlobalSettingsTree->Selected()))
+  if (!NodeAsStored(*this, GlobalSettingsTree, GlobalSettingsTree->Selected(), &asked))
     return;
   const int statusId = idOf(GlobalSettingsTree->Selected()).toInt();
   if (IMainWindowServices::IsSystemStatus(statusId) || IMainWindowServices::IsStatusInUse(statusId)) {
@@ -598,9 +603,9 @@ void TMainForm::DeleteStatus()
   deleteSelectedNode(GlobalSettingsTree);
 }
 
-void TMainForm::DeleteIssnCenter()
+void TMainForm::DeleteIssnCenter(const TNodeRecord &asked)
 {
-  if (!NodeAsStored(*this, GlobalSettingsTree, GlobalSettingsTree->Selected()))
+  if (!NodeAsStored(*this, GlobalSettingsTree, GlobalSettingsTree->Selected(), &asked))
     return;
   try {
     runStatement(QStringLiteral("delete from ISSN_CENTER_CODES where ISSN_CENTER_ID =  :ISSNCenterID"),
@@ -620,10 +625,12 @@ void TMainForm::DeleteIssnCenter()
 
 void TMainForm::OPACDeletePopupItemClick()
 {
-  if (!QuarnellTreeUtil::DataNodeOf(OPACTree->Selected()) ||
-      ShowMessage(DeleteParameterQuestion, mtConfirmation, mbOKCancel) != mrOk)
+  if (!QuarnellTreeUtil::DataNodeOf(OPACTree->Selected()))
     return;
-  if (!NodeAsStored(*this, OPACTree, OPACTree->Selected()))
+  const std::optional<TNodeRecord> asked = NodeRecordAsAsked(*this, OPACTree, OPACTree->Selected());
+  if (!asked || ShowMessage(DeleteParameterQuestion, mtConfirmation, mbOKCancel) != mrOk)
+    return;
+  if (!NodeAsStored(*this, OPACTree, OPACTree->Selected(), &*asked))
     return;
   try {
     MainDM->MainSession->Savepoint(QStringLiteral("SAVEPOINT"));
@@ -677,9 +684,10 @@ void TMainForm::DeleteGroup()
     ShowMessage(RecordInUseMessage, mtError, mbOK);
     return;
   }
-  if (ShowMessage(DeleteParameterQuestion, mtConfirmation, mbOKCancel) != mrOk)
+  const std::optional<TNodeRecord> asked = NodeRecordAsAsked(*this, GlobalSettingsTree, node);
+  if (!asked || ShowMessage(DeleteParameterQuestion, mtConfirmation, mbOKCancel) != mrOk)
     return;
-  if (!NodeAsStored(*this, GlobalSettingsTree, node))
+  if (!NodeAsStored(*this, GlobalSettingsTree, node, &*asked))
     return;
   Beep();
   // An error is shown by the application; the failed deletion is not left pending.
@@ -710,12 +718,26 @@ void TMainForm::DeleteUser()
     QWidget *window;
     ~EnableAtEnd() { window->setEnabled(true); }
   } enable{this};
-  if (ShowMessage(DeleteParameterQuestion, mtConfirmation, mbYesNo) != mrYes)
+  const std::optional<TNodeRecord> asked = NodeRecordAsAsked(*this, GlobalSettingsTree, node);
+  if (!asked || ShowMessage(DeleteParameterQuestion, mtConfirmation, mbYesNo) != mrYes)
     return;
-  if (!NodeAsStored(*this, GlobalSettingsTree, node))
+  if (!NodeAsStored(*this, GlobalSettingsTree, node, &*asked))
     return;
   Beep();
   try {
+    // The item status monitor names its user by his user name, which an inactive user no longer
+    // holds: a user another workstation scheduled it for meanwhile stays too. Counted in the
+    // delete's unit, which holds the write lock since the node was read.
+    if (countOf(QStringLiteral("select count(*) from JOB_SCHEDULE where COMMAND like :Command and "
+                               "COMMAND_ARGUMENTS = (select :Option || USER_NAME from USERS where USER_ID = "
+                               ":UserID)"),
+                {{"Command", JobCommand::ItemStatusMonitor + u'%'},
+                 {"Option", JobCommand::ItemStatusMonitorUser},
+                 {"UserID", idOf(node).toInt()}}) > 0) {
+      rollbackMainSession();
+      ShowMessage(RecordInUseMessage, mtError, mbOK);
+      return;
+    }
     runStatement(
         QStringLiteral(
             "Update USERS set Active = :Active, Primary_Group = :PrimaryGroup where USER_ID = :UserID"),
@@ -732,9 +754,13 @@ void TMainForm::DeleteUser()
 void TMainForm::CircDeletePopupItemClick()
 {
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(CirculationTree->Selected());
-  if (!data || ShowMessage(DeleteParameterQuestion, mtConfirmation, mbOKCancel) != mrOk)
+  if (!data)
     return;
-  if (!NodeAsStored(*this, CirculationTree, CirculationTree->Selected()))
+  const std::optional<TNodeRecord> asked =
+      NodeRecordAsAsked(*this, CirculationTree, CirculationTree->Selected());
+  if (!asked || ShowMessage(DeleteParameterQuestion, mtConfirmation, mbOKCancel) != mrOk)
+    return;
+  if (!NodeAsStored(*this, CirculationTree, CirculationTree->Selected(), &*asked))
     return;
   const QString key = data->GetTypeKey();
   if (key == NodeKey::CircPatronTypeRecord)
@@ -875,8 +901,11 @@ void TMainForm::CopyToInstitutionsPopupItemClick()
 void TMainForm::CatDeleteActionExecute()
 {
   TTreeNode *node = CatalogingTree->Selected();
-  if (!QuarnellTreeUtil::DataNodeOf(node) || ShowMessage(ConfirmDelete, mtConfirmation, mbOKCancel) != mrOk ||
-      !NodeAsStored(*this, CatalogingTree, node))
+  if (!QuarnellTreeUtil::DataNodeOf(node))
+    return;
+  const std::optional<TNodeRecord> asked = NodeRecordAsAsked(*this, CatalogingTree, node);
+  if (!asked || ShowMessage(ConfirmDelete, mtConfirmation, mbOKCancel) != mrOk ||
+      !NodeAsStored(*this, CatalogingTree, node, &*asked))
     return;
   try {
     TCollectionCodeGroupManagerFactory::CreateManager()->Delete(idOf(node).toInt());
@@ -893,10 +922,13 @@ void TMainForm::CatDeleteActionExecute()
 void TMainForm::DeleteActionExecute()
 {
   TTreeNode *node = AcquisitionsTree->Selected();
-  if (!QuarnellTreeUtil::DataNodeOf(node) ||
+  if (!QuarnellTreeUtil::DataNodeOf(node))
+    return;
+  const std::optional<TNodeRecord> asked = NodeRecordAsAsked(*this, AcquisitionsTree, node);
+  if (!asked ||
       MessageDlg(QStringLiteral("Do you really want to delete the selected values?"), mtConfirmation,
                  mbOKCancel, 0) != mrOk ||
-      !NodeAsStored(*this, AcquisitionsTree, node))
+      !NodeAsStored(*this, AcquisitionsTree, node, &*asked))
     return;
   if (!TPOEnrichedTypeManagerFactory::CreateManager(MainDM->UserId)->DeleteType(idOf(node).toInt()))
     return;
@@ -956,7 +988,12 @@ void TMainForm::ImportNewPermissions()
     TCursor cursor;
     ~RestoreCursor() { Screen().SetCursor(cursor); }
   } restore{savedCursor};
-  ShowMessage(UpdatePermissionsMessage, mtInformation, mbOK);
+  // The file's catalogue takes the place of the stored one: the person says so before anything goes.
+  if (MessageDlg(TStringTranslator::TranslateFormMessage(this, ImportReplacesCatalogueMessage) +
+                     QStringLiteral("\n\n") +
+                     TStringTranslator::TranslateFormMessage(this, UpdatePermissionsMessage),
+                 mtConfirmation, mbOKCancel, 0) != mrOk)
+    return;
   std::unique_ptr<IPermissionImport> import;
   QString report;
   try {

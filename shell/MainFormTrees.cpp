@@ -186,6 +186,15 @@ void TMainForm::runClickHandler(TTreeView *tree)
     AsrTreeClick();
   else if (tree == AcquisitionsTree)
     AcquisitionsTreeClick();
+  editEntriesFollowPopup(tree);
+}
+
+void TMainForm::editEntriesFollowPopup(TTreeView *tree)
+{
+  // The Global Settings popup sets the entries as it is configured; the other trees' popups leave
+  // them to the Edit menu, whose keys (Ctrl+A, Ctrl+D, Ctrl+M) work only while they are enabled.
+  if (tree != GlobalSettingsTree && tree->parentWidget() == PageControl->currentWidget() && MainDM)
+    Edit1Click();
 }
 
 void TMainForm::TreeViewKeyUp(TTreeView *tree, int key)
@@ -225,6 +234,7 @@ void TMainForm::TreeSelectionMoved(TTreeView *tree)
   } else if (tree == CirculationTree) {
     ConfigureCirculationPopup();
   }
+  editEntriesFollowPopup(tree);
 }
 
 void TMainForm::GlobalTreeClick()
@@ -661,8 +671,6 @@ void TMainForm::LoadGroupBranch(TTreeNode *node)
 
 void TMainForm::LoadLibraryNodes()
 {
-  // The tree shows the locations as the database holds them now, another session's too.
-  MainDM->LocationsChanged();
   MainDM->LoadLibraries(MainDM->InstitutionId);
   TTreeNode *root = GlobalSettingsTree->GetFirstNode();
   if (!root)

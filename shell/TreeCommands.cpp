@@ -13,48 +13,102 @@
 #include "shell/MainForm.h"
 
 #include <map>
+#include <optional>
 
 namespace {
+
+// A kind of record node a tree delete reads: its table, the id column, the caption its tree's
+// loader gives it (an expression over the row) and what else the row holds to be stored.
+struct TRecordKind {
+  QString Table;
+  QString IdColumn;
+  QString Caption;
+  QString Stored;
+};
+
+const std::map<QString, TRecordKind> &recordKinds()
+{
+  const TRecordKind location{
+      QStringLiteral("LOCATION"), QStringLiteral("LOCATION_ID"), QStringLiteral("NAME"), {}};
+  const auto named = [](const char *table, const char *id) {
+    return TRecordKind{QLatin1String(table), QLatin1String(id), QStringLiteral("NAME"), {}};
+  };
+  static const std::map<QString, TRecordKind> kinds = {
+      {NodeKey::GlobalLocationNames, location},
+      {NodeKey::SubLocationRecord, location},
+      {NodeKey::GlobalStatusDisplays, named("ITEM_STATUS", "ITEM_STATUS_ID")},
+      {NodeKey::GlobalISSNCenters,
+       {QStringLiteral("ISSN_CENTER_CODES"),
+        QStringLiteral("ISSN_CENTER_ID"),
+        QStringLiteral("ISSN_CENTER_NAME"),
+        {}}},
+      {NodeKey::GroupRecord,
+       {QStringLiteral("GROUPS"), QStringLiteral("GROUP_ID"), QStringLiteral("GROUP_NAME"), {}}},
+      // A deleted user is kept inactive.
+      {NodeKey::UserRecord,
+       {QStringLiteral("USERS"), QStringLiteral("USER_ID"),
+        QStringLiteral("trim(PREFIX || ' ' || FIRST_NAME || ' ' || LAST_NAME)"),
+        QStringLiteral("ACTIVE = 1")}},
+      {NodeKey::OPACClientViews, named("SELVAR_VIEW", "VIEW_ID")},
+      {NodeKey::CatCollectionCodeGroupRecord, named("COLLECTION_CODE_GROUP", "GROUP_ID")},
+      {NodeKey::CircPatronTypeRecord,
+       {QStringLiteral("PATRON_TYPE"),
+        QStringLiteral("PATRON_TYPE_ID"),
+        QStringLiteral("NAME || ' (' || PATRON_TYPE_ID || ')'"),
+        {}}},
+      {NodeKey::CircRequestGroupRecord, named("REQUEST_GROUP", "GROUP_ID")},
+      {NodeKey::CircItemClassGroupRecord, named("ITEM_CLASS_GROUP", "GROUP_ID")},
+      {NodeKey::LibraryHoursCategoryRecord, named("LIBRARY_HOURS_CATEGORY", "CATEGORY_ID")},
+      {NodeKey::ClosedDateCategoryRecord, named("CLOSED_DATE_CATEGORY", "CATEGORY_ID")},
+      {NodeKey::CircLibraryDateCategory, named("LIBRARY_DATE_CATEGORY", "CATEGORY_ID")},
+      {NodeKey::CircCalendarRecord, named("CALENDAR", "CALENDAR_ID")},
+      {NodeKey::AcqEnrichedTypeRecord,
+       {QStringLiteral("PO_ENRICHED_TYPE"),
+        QStringLiteral("PO_ENRICHED_TYPE_ID"),
+        QStringLiteral("DESCRIPTION"),
+        {}}},
+  };
+  return kinds;
+}
+
+const TRecordKind *recordKindOf(const QString &typeKey)
+{
+  const auto found = recordKinds().find(typeKey);
+  return found == recordKinds().end() ? nullptr : &found->second;
+}
+
+QString whereOf(const TRecordKind &kind)
+{
+  return QStringLiteral(" from ") + kind.Table + QStringLiteral(" where ") + kind.IdColumn +
+         QStringLiteral(" = :Id") +
+         (kind.Stored.isEmpty() ? QString() : QStringLiteral(" and ") + kind.Stored);
+}
 
 // The select of a record node's caption as its tree shows it, by the node's kind (:Id its id); empty
 // for a kind no delete reads.
 QString storedCaptionSelect(const QString &typeKey)
 {
-  const QString location = QStringLiteral("select NAME from LOCATION where LOCATION_ID = :Id");
-  static const std::map<QString, QString> selects = {
-      {NodeKey::GlobalLocationNames, location},
-      {NodeKey::SubLocationRecord, location},
-      {NodeKey::GlobalStatusDisplays,
-       QStringLiteral("select NAME from ITEM_STATUS where ITEM_STATUS_ID = :Id")},
-      {NodeKey::GlobalISSNCenters,
-       QStringLiteral("select ISSN_CENTER_NAME from ISSN_CENTER_CODES where ISSN_CENTER_ID = :Id")},
-      {NodeKey::GroupRecord, QStringLiteral("select GROUP_NAME from GROUPS where GROUP_ID = :Id")},
-      // A deleted user is kept inactive.
-      {NodeKey::UserRecord,
-       QStringLiteral("select trim(PREFIX || ' ' || FIRST_NAME || ' ' || LAST_NAME) from "
-                      "USERS where USER_ID = :Id and ACTIVE = 1")},
-      {NodeKey::OPACClientViews, QStringLiteral("select NAME from SELVAR_VIEW where VIEW_ID = :Id")},
-      {NodeKey::CatCollectionCodeGroupRecord,
-       QStringLiteral("select NAME from COLLECTION_CODE_GROUP where GROUP_ID = :Id")},
-      {NodeKey::CircPatronTypeRecord,
-       QStringLiteral(
-           "select NAME || ' (' || PATRON_TYPE_ID || ')' from PATRON_TYPE where PATRON_TYPE_ID = :Id")},
-      {NodeKey::CircRequestGroupRecord,
-       QStringLiteral("select NAME from REQUEST_GROUP where GROUP_ID = :Id")},
-      {NodeKey::CircItemClassGroupRecord,
-       QStringLiteral("select NAME from ITEM_CLASS_GROUP where GROUP_ID = :Id")},
-      {NodeKey::LibraryHoursCategoryRecord,
-       QStringLiteral("select NAME from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = :Id")},
-      {NodeKey::ClosedDateCategoryRecord,
-       QStringLiteral("select NAME from CLOSED_DATE_CATEGORY where CATEGORY_ID = :Id")},
-      {NodeKey::CircLibraryDateCategory,
-       QStringLiteral("select NAME from LIBRARY_DATE_CATEGORY where CATEGORY_ID = :Id")},
-      {NodeKey::CircCalendarRecord, QStringLiteral("select NAME from CALENDAR where CALENDAR_ID = :Id")},
-      {NodeKey::AcqEnrichedTypeRecord,
-       QStringLiteral("select DESCRIPTION from PO_ENRICHED_TYPE where PO_ENRICHED_TYPE_ID = :Id")},
-  };
-  const auto found = selects.find(typeKey);
-  return found == selects.end() ? QString() : found->second;
+  const TRecordKind *kind = recordKindOf(typeKey);
+  return kind ? QStringLiteral("select ") + kind->Caption + whereOf(*kind) : QString();
+}
+
+// The record as stored now on the main session: its caption first, then every column of its row;
+// nothing when it is not stored.
+std::optional<QStringList> readRecord(const TRecordKind &kind, const QString &id)
+{
+  TOracleQuery query;
+  query.SetSession(MainDM->MainSession);
+  SetStatement(query,
+               QStringLiteral("select ") + kind.Caption + QStringLiteral(" as NODE_CAPTION, ") + kind.Table +
+                   QStringLiteral(".*") + whereOf(kind),
+               {{"Id", id}});
+  query.Execute();
+  if (query.Eof())
+    return std::nullopt;
+  QStringList row;
+  for (int i = 0; i < query.FieldCount(); ++i)
+    row << (query.FieldIsNull(i) ? QStringLiteral("<null>") : query.Field(i).toString());
+  return row;
 }
 
 // The select of the record a node stands for, by the node's kind (:Id its id), whose row tells that
@@ -104,44 +158,101 @@ void rollback()
 
 } // namespace
 
-bool NodeAsStored(TMainForm &form, TTreeView *tree, TTreeNode *node)
+QStringList DeletedRecordKinds()
 {
-  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
-  if (!data || data->GetId() == data->GetTypeKey())
-    return true;
-  const QString sql = storedCaptionSelect(data->GetTypeKey());
-  if (sql.isEmpty())
-    return true;
-  bool found = false;
-  QString caption;
-  try {
-    MainDM->MainSession->Savepoint(QStringLiteral("TREE_COMMAND"));
-    TOracleQuery query;
-    query.SetSession(MainDM->MainSession);
-    SetStatement(query, sql, {{"Id", data->GetId()}});
-    query.Execute();
-    found = !query.Eof();
-    if (found)
-      caption = query.FieldAsString(0);
-  } catch (const std::exception &) {
-    rollback();
-    Beep();
-    TStringTranslator::ShowFormMessage(&form, form.DatabaseNotUpdatedMessage, mtError, mbOK, 0);
-    return false;
-  }
-  if (found && caption == node->Text())
-    return true;
+  QStringList keys;
+  for (const auto &[key, kind] : recordKinds())
+    keys << key;
+  return keys;
+}
+
+std::pair<QString, QString> DeletedRecordTable(const QString &typeKey)
+{
+  const TRecordKind *kind = recordKindOf(typeKey);
+  return kind ? std::pair{kind->Table, kind->IdColumn} : std::pair<QString, QString>();
+}
+
+std::optional<QString> StoredNodeCaption(const QString &typeKey, const QString &id)
+{
+  const TRecordKind *kind = recordKindOf(typeKey);
+  if (!kind)
+    return std::nullopt;
+  const std::optional<QStringList> row = readRecord(*kind, id);
+  return row ? std::optional<QString>(row->value(0)) : std::nullopt;
+}
+
+namespace {
+
+// The record is gone or changed: the delete is refused and the tree shows the record as stored (the
+// node goes, or takes the stored caption); the menus follow the node selected now.
+void refuse(TMainForm &form, TTreeView *tree, TTreeNode *node, const std::optional<QStringList> &stored)
+{
   rollback();
   Beep();
-  MessageDlg(DialogText::ChangedElsewhere, mtError, mbOK, 0);
-  // The tree shows the record as stored, and the menus follow the node selected now.
-  if (found) {
-    node->SetText(caption);
+  MessageDlg(stored ? DialogText::TreeRecordChanged : DialogText::TreeRecordDeleted, mtError, mbOK, 0);
+  if (stored) {
+    node->SetText(stored->value(0));
   } else {
     tree->SetSelected(node->Parent());
     tree->Delete(node);
   }
   form.TreeViewClick(tree);
+}
+
+void tellNotUpdated(TMainForm &form)
+{
+  rollback();
+  Beep();
+  TStringTranslator::ShowFormMessage(&form, form.DatabaseNotUpdatedMessage, mtError, mbOK, 0);
+}
+
+} // namespace
+
+std::optional<TNodeRecord> NodeRecordAsAsked(TMainForm &form, TTreeView *tree, TTreeNode *node)
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  const TRecordKind *kind =
+      data && data->GetId() != data->GetTypeKey() ? recordKindOf(data->GetTypeKey()) : nullptr;
+  if (!kind)
+    return TNodeRecord{};
+  std::optional<QStringList> stored;
+  try {
+    stored = readRecord(*kind, data->GetId());
+  } catch (const std::exception &) {
+    tellNotUpdated(form);
+    return std::nullopt;
+  }
+  if (!stored) {
+    refuse(form, tree, node, stored);
+    return std::nullopt;
+  }
+  // The person is asked about the record as stored.
+  node->SetText(stored->value(0));
+  return TNodeRecord{true, *stored};
+}
+
+bool NodeAsStored(TMainForm &form, TTreeView *tree, TTreeNode *node, const TNodeRecord *asked)
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  const TRecordKind *kind =
+      data && data->GetId() != data->GetTypeKey() ? recordKindOf(data->GetTypeKey()) : nullptr;
+  if (!kind || (asked && !asked->Read))
+    return true;
+  std::optional<QStringList> stored;
+  try {
+    MainDM->MainSession->Savepoint(QStringLiteral("TREE_COMMAND"));
+    stored = readRecord(*kind, data->GetId());
+  } catch (const std::exception &) {
+    tellNotUpdated(form);
+    return false;
+  }
+  if (stored && !asked) {
+    node->SetText(stored->value(0));
+    return true;
+  }
+  if (stored && *stored == asked->Row)
+    return true;
+  refuse(form, tree, node, stored);
   return false;
 }
 
@@ -171,7 +282,7 @@ bool NodeStillStored(TMainForm &form, TTreeView *tree, TTreeNode *node)
   if (!gone)
     return true;
   Beep();
-  MessageDlg(DialogText::ChangedElsewhere, mtError, mbOK, 0);
+  MessageDlg(DialogText::TreeRecordDeleted, mtError, mbOK, 0);
   tree->SetSelected(gone->Parent());
   tree->Delete(gone);
   form.TreeViewClick(tree);

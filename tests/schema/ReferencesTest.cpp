@@ -235,6 +235,11 @@ TEST_F(ReferencesTest, TheInventoryNamesColumnsOfTheSchemaOnce)
     if (std::exchange(seen[referring.name()], true))
       twice << referring.name();
   }
+  // A job names a record of the schema, by a column of its own.
+  EXPECT_FALSE(inventory.jobs.empty());
+  for (const testsupport::TReferringJob &job : inventory.jobs)
+    if (!FColumns.count(job.parentTable + u'.' + job.parentColumn))
+      unknown << job.describe() + QStringLiteral(" -> ") + job.parentTable + u'.' + job.parentColumn;
   for (const QString &name : inventory.none) {
     if (!FColumns.count(name))
       unknown << name;
@@ -282,13 +287,14 @@ TEST_F(ReferencesTest, EveryReferringColumnHasAKeyOrAStatedReason)
       neither << name + QStringLiteral(" -> ") + referring.parentTable;
     if (hasKey && stated.contains(name))
       both << name;
-    if (hasKey && referring.kept)
+    if (hasKey && (referring.kept || referring.goes))
       keptWithKey << name;
   }
   EXPECT_EQ(joined(neither), "") << "referring columns with neither a key nor a reason in schema/README.md";
   EXPECT_EQ(joined(both), "") << "columns the README says refer without a key, which have one";
-  EXPECT_EQ(joined(keptWithKey), "")
-      << "columns the inventory says keep the id after the record goes, which have a key";
+  EXPECT_EQ(joined(keptWithKey), "") << "columns the inventory says keep the id after the record goes, or go "
+                                        "with it without a key, which have "
+                                        "a key";
   QStringList unknown;
   for (const QString &column : stated)
     if (!FInventory.count(column))

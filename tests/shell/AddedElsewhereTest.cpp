@@ -14,6 +14,7 @@
 #include "patrons/CircPatronMtx.h"
 #include "shell/NodeDispatch.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/db/ElsewhereBetween.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -320,6 +321,174 @@ TEST_F(AddedElsewhereTest, AnAddUnderARecordDeletedElsewhereIsRefusedAndTheOrdin
     run(c, false);
     run(c, true);
   }
+}
+
+// Another workstation deletes the record above at each point of the Save where the save holds no
+// write lock yet: the save sees it and is refused, or the delete waits until the new record is
+// stored (and then meets it, or not, as the schema says; the sweep looks no further).
+TEST_F(AddedElsewhereTest, EveryAddReadsTheRecordAboveUnderTheWriteLock)
+{
+  for (const TAddCase &c : cases()) {
+    SCOPED_TRACE(c.name);
+    testsupport::SweepElsewhereBetween([&](testsupport::TElsewhereAt &at) {
+      if (c.wide) {
+        freshDatabase();
+        addInstitutionWideUser();
+        connect(QStringLiteral("wide"), StaffPassword);
+      } else {
+        reconnectToFreshDatabase();
+      }
+      for (const QString &row : c.rows)
+        exec(row);
+      for (const TNodeRef &ref : c.clicks)
+        ASSERT_TRUE(click(ref));
+      const QString before = value(c.added);
+      QString changed;
+      Scripted().AnswerModal([&](TForm &form) {
+        c.type(form);
+        QPushButton *save = c.save(form);
+        ASSERT_TRUE(save && save->isEnabled());
+        Scripted().ClearRequests();
+        Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+        at.Arm(MainDM->MainSession, [&] {
+          if (!testsupport::StoreUnlessLocked(Database.Session(), c.deleteAbove))
+            return false;
+          changed = testsupport::DatabaseDigests(FPath);
+          return true;
+        });
+        save->click();
+        at.Disarm();
+        if (at.Landed) {
+          EXPECT_TRUE(Scripted().Messages().contains(DialogText::ChangedElsewhere))
+              << Scripted().Messages().join('|').toStdString();
+          EXPECT_EQ(testsupport::DatabaseDigests(FPath), changed) << "nothing is written";
+          EXPECT_TRUE(form.isVisible()) << "the dialog stays open";
+        }
+        if (form.isVisible())
+          form.Close();
+      });
+      c.add(*Form);
+      Scripted().AnswerUnscriptedMessages({});
+      EXPECT_FALSE(MainDM->MainSession->InTransaction());
+      if (!at.Landed) {
+        EXPECT_EQ(value(c.added).toInt(), before.toInt() + 1) << "the ordinary add saves";
+      }
+      Scripted().ClearRequests();
+    });
+  }
+}
+
+// A new user under a group another workstation deleted: the save is refused, the group is no longer
+// offered, and the user saves with another group chosen as his primary group.
+TEST_F(AddedElsewhereTest, ANewUserRefusedForHisGroupIsSavedInAnother)
+{
+  reconnectToFreshDatabase();
+  exec("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID) "
+       "values (5, 'Cataloguers', 1, 1, 1)");
+  ASSERT_TRUE(click({NodeKey::GlobalUserProfiles, {}}));
+  ASSERT_TRUE(click({NodeKey::GroupRecord, "5"}));
+  const QString stored = "select PRIMARY_GROUP from USERS where USER_NAME = 'mjones'";
+  Scripted().AnswerModal([&](TForm &form) {
+    auto &dlg = dynamic_cast<TSysUserGeneralDlg &>(form);
+    dlg.UserNameEdit->setText("mjones");
+    dlg.FirstNameEdit->setText("Mary");
+    dlg.LastNameEdit->setText("Jones");
+    dlg.PasswordEdit->setText("Secret1");
+    dlg.ConfirmPassEdit->setText("Secret1");
+    dlg.PageControl->setCurrentWidget(dlg.PermissionsTab);
+    exec("delete from GROUPS where GROUP_ID = 5");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
+    ASSERT_TRUE(form.isVisible());
+    QStringList offered;
+    for (int i = 0; i < dlg.MemberGroupsList->count(); ++i)
+      offered << dlg.MemberGroupsList->item(i)->text();
+    EXPECT_FALSE(offered.join('|').contains("Cataloguers")) << offered.join('|').toStdString();
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_EQ(dlg.UserNameEdit->text(), "mjones") << "what was typed stays";
+    dlg.MemberGroupsList->setCurrentRow(0);
+    dlg.SetPrimaryBtn->click();
+    Scripted().ClearRequests();
+    Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+    dlg.SaveBtn->click();
+    Scripted().AnswerUnscriptedMessages({});
+    EXPECT_FALSE(form.isVisible()) << Scripted().Messages().join('|').toStdString();
+    if (form.isVisible())
+      form.Close();
+  });
+  Form->AddUserPopupItem->trigger();
+  const QStringList rows = Rows(stored);
+  ASSERT_EQ(rows.size(), 1) << "the user is stored";
+  EXPECT_EQ(Rows("select count(*) from GROUPS where GROUP_ID = " + rows.first()), QStringList{"1"})
+      << "in a group that is stored";
+  EXPECT_FALSE(MainDM->MainSession->InTransaction());
+}
+
+// The log-in locations a new user's dialog offers are read as it opens: a library another
+// workstation deleted after an earlier dialog read the list is not offered (nor denied, which the
+// key would refuse), and one added to another institution is denied to him. One added while the
+// dialog is open refuses the save with the changed-elsewhere text; the next save denies it.
+TEST_F(AddedElsewhereTest, ANewUsersLoginLocationsAreTheLocationsStored)
+{
+  reconnectToFreshDatabase();
+  exec("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID) "
+       "values (5, 'Cataloguers', 1, 1, 1)");
+  exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (30000, 'East "
+       "Branch', 1, "
+       "30000)");
+  ASSERT_TRUE(click({NodeKey::GlobalUserProfiles, {}}));
+  ASSERT_TRUE(click({NodeKey::GroupRecord, "5"}));
+  const auto type = [](TSysUserGeneralDlg &dlg, const QString &name) {
+    dlg.UserNameEdit->setText(name);
+    dlg.FirstNameEdit->setText("Mary");
+    dlg.LastNameEdit->setText(name);
+    dlg.PasswordEdit->setText("Secret1");
+    dlg.ConfirmPassEdit->setText("Secret1");
+    dlg.PageControl->setCurrentWidget(dlg.PermissionsTab);
+  };
+  // An earlier dialog reads the locations.
+  Scripted().AnswerModal([](TForm &form) { form.Close(); });
+  Form->AddUserPopupItem->trigger();
+  exec("delete from LOCATION where LOCATION_ID = 30000");
+  exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (2, 'Harbour Libraries')");
+  exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (50000, 'Harbour "
+       "Room', 2, "
+       "50000)");
+  Scripted().AnswerModal([&](TForm &form) {
+    auto &dlg = dynamic_cast<TSysUserGeneralDlg &>(form);
+    type(dlg, "mjones");
+    Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+    dlg.SaveBtn->click();
+    Scripted().AnswerUnscriptedMessages({});
+    EXPECT_FALSE(form.isVisible()) << Scripted().Messages().join('|').toStdString();
+    if (form.isVisible())
+      form.Close();
+  });
+  Form->AddUserPopupItem->trigger();
+  const QString denied =
+      "select D.LOCATION_ID from USER_DENY_LOGIN_LOCATION D, USERS U where U.USER_ID = D.USER_ID "
+      "and U.USER_NAME = '%1' and D.LOCATION_ID >= 50000 order by D.LOCATION_ID";
+  EXPECT_EQ(Rows(denied.arg("mjones")), QStringList{"50000"});
+
+  Scripted().ClearRequests();
+  Scripted().AnswerModal([&](TForm &form) {
+    auto &dlg = dynamic_cast<TSysUserGeneralDlg &>(form);
+    type(dlg, "pjones");
+    exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (60000, 'Quay "
+         "Room', 2, "
+         "60000)");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
+    ASSERT_TRUE(form.isVisible());
+    Scripted().ClearRequests();
+    Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+    dlg.SaveBtn->click();
+    Scripted().AnswerUnscriptedMessages({});
+    EXPECT_FALSE(form.isVisible()) << Scripted().Messages().join('|').toStdString();
+    if (form.isVisible())
+      form.Close();
+  });
+  Form->AddUserPopupItem->trigger();
+  EXPECT_EQ(Rows(denied.arg("pjones")), QStringList({"50000", "60000"}));
+  EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
 // Every Add row of the dispatch tables is swept above, or adds under nothing another workstation

@@ -6,11 +6,12 @@
 // Ctrl+A selects the whole of a number, Tab in a grid's cell goes on to the next cell, a date typed into a
 // date cell is taken as typed, and so is a time typed into a time edit (or a time cell) after a click into
 // its hours; a key typed into a row of a tree opens an editor on it; a point typed into a whole-number
-// edit joins no digits after it to those before it, and Escape closes the dialog. An edit of a long text
-// shows twenty characters of it in its font, whichever font that is; every tab of a tab bar shows in its
-// bar, and no tab caption or text of a list, tree or grid is shown cut short. The one button drawn as the
-// default is the dialog's Save or OK, and Return presses it; a status bar's "Last modified" line has one
-// form; a grid that paints cells red has a legend saying why.
+// edit joins no digits after it to those before it, a letter or sign typed into it is refused with a
+// word, a number edit is wide enough for the longest number it takes, and Escape closes the dialog. An
+// edit of a long text shows twenty characters of it in its font, whichever font that is; every tab of a
+// tab bar shows in its bar, and no tab caption or text of a list, tree or grid is shown cut short. The one
+// button drawn as the default is the dialog's Save or OK, and Return presses it; a status bar's "Last
+// modified" line has one form; a grid that paints cells red has a legend saying why.
 #include "components/ColumnGrid.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/DruxNumericEdit.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
+#include "platform/ui/WholeNumberKeys.h"
 #include "shell/MainForm.h"
 #include "tests/support/dialogs/EveryDialog.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -43,6 +45,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -374,6 +377,94 @@ void collectFractions(const TForm &form, std::set<QString> &faults)
     if (edit->text() != QStringLiteral("7"))
       faults.insert(QStringLiteral("\"7.5\" typed into %1 shows \"%2\"").arg(nameOf(*edit), edit->text()));
     edit->setText(saved);
+  }
+}
+
+// The digits of the longest number a number edit takes: a whole-number edit's limit or what its
+// validator lets through, whichever is less; a numeric edit's digits, decimals and separator. 0 for
+// an edit of numbers of any length, or of no number.
+int longestNumber(QLineEdit &edit)
+{
+  if (auto *numeric = qobject_cast<TDruxNumericEdit *>(&edit))
+    return numeric->Precision() + numeric->DecimalDigits() + (numeric->DecimalDigits() > 0 ? 1 : 0);
+  if (!ui::RefusesFractions(&edit))
+    return 0;
+  constexpr int any = std::numeric_limits<int>::max();
+  int digits = any;
+  const TTextLimit *limit = TextLimitOf(&edit);
+  if (limit && limit->Width() && limit->Width()->Unit == TLengthUnit::Characters)
+    digits = limit->Width()->Length;
+  // The limit is asked of its width only: its validate keeps what it is given as the edit's text.
+  if (const QValidator *validator = limit ? limit->Inner() : edit.validator())
+    for (int length = 1; length < 20 && length < digits; ++length) {
+      QString number = QStringLiteral("1") + QString(length - 1, QLatin1Char('0'));
+      int at = int(number.size());
+      if (validator->validate(number, at) == QValidator::Invalid) {
+        digits = length - 1;
+        break;
+      }
+    }
+  return digits == any ? 0 : digits;
+}
+
+// A number edit is wide enough for the longest number it takes, as Qt lays its text out: a narrow
+// one scrolls the number and shows "25" of 125.
+void collectNarrowNumbers(const TForm &form, std::set<QString> &faults)
+{
+  for (QLineEdit *edit : form.findChildren<QLineEdit *>()) {
+    if (!edit->isVisible() || edit->window() != &form)
+      continue;
+    const int digits = longestNumber(*edit);
+    if (digits <= 0)
+      continue;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->contentsRect();
+    option.lineWidth =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    // QLineEdit keeps two pixels on either side of its text.
+    const int shown = edit->style()
+                          ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                          .marginsRemoved(edit->textMargins())
+                          .width() -
+                      2 * 2;
+    int widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+      widest = std::max(widest, edit->fontMetrics().horizontalAdvance(QLatin1Char(digit)));
+    if (shown < digits * widest)
+      faults.insert(QStringLiteral("%1 takes %2 digits and shows %3 px of the %4 they need")
+                        .arg(nameOf(*edit))
+                        .arg(digits)
+                        .arg(shown)
+                        .arg(digits * widest));
+  }
+}
+
+// A letter or a sign typed into a whole-number edit that refuses it is told (a beep and a tip
+// saying what the field takes), as a refused decimal point is: never dropped without a word.
+void collectSilentRefusals(const TForm &form, std::set<QString> &faults)
+{
+  for (QLineEdit *edit : form.findChildren<QLineEdit *>()) {
+    auto *numeric = qobject_cast<TDruxNumericEdit *>(edit);
+    if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() || edit->window() != &form ||
+        !(ui::RefusesFractions(edit) || (numeric && numeric->DecimalDigits() == 0)))
+      continue;
+    const QString saved = edit->text();
+    for (const QString &typed : {QStringLiteral("x"), QStringLiteral("-")}) {
+      edit->setFocus(Qt::OtherFocusReason);
+      edit->end(false);
+      const QString before = edit->text();
+      const int beeps = testsupport::Scripted().Beeps();
+      QTest::keyClicks(edit, typed);
+      if (edit->text() == before && testsupport::Scripted().Beeps() == beeps)
+        faults.insert(
+            QStringLiteral("\"%1\" typed into %2 is refused without a word").arg(typed, nameOf(*edit)));
+    }
+    if (edit->text() != saved)
+      edit->setText(saved);
   }
 }
 
@@ -717,6 +808,8 @@ TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
     collectOversize(form, cuts);
     collectSelectAll(form, cuts);
     collectFractions(form, cuts);
+    collectNarrowNumbers(form, cuts);
+    collectSilentRefusals(form, cuts);
     collectTabs(form, cuts);
     collectTypedDates(form, cuts);
     collectTyping(form, cuts);

@@ -1,9 +1,10 @@
-// Every command of the trees that deletes a record, against every column that refers to the
-// record's table (schema/referring-columns.txt, keyed or not, but for those whose rows keep the id
-// after the record goes): a row is made to refer to the record, by its id or its code, the command runs,
-// and either the record and its referrer stay and the user is told, or the record goes and no row
-// refers to it any more (its referrers gone with it where the key cascades, or carried along to the
-// new code). A success that leaves a row naming a record that is gone fails.
+// Every command of the trees that deletes a record, against every column and job that refers to the
+// record's table (schema/referring-columns.txt, keyed or not): a row is made to refer to the record,
+// by its id, its code or its name, the command runs, and either the record and its referrer stay and
+// the user is told, or the record goes and no row refers to it any more (its referrers gone with it
+// where the key cascades or the program deletes them, or carried along to the new code). A success
+// that leaves a row naming a record that is gone fails. A column whose rows keep the id after the
+// record goes is swept as well: the delete goes through and leaves its row as it was.
 //
 // Left out, with the reason:
 // - The trees have no Cut command; their Paste writes a copied category's days or hours onto
@@ -27,6 +28,7 @@
 #include "platform/ui/Forms.h"
 #include "tests/shell/OwnGrids.h"
 #include "tests/support/db/ReferringColumns.h"
+#include "tests/support/dialogs/DialogChanges.h"
 #include "tests/support/dialogs/EveryDialog.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
@@ -42,6 +44,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -67,6 +70,11 @@ struct TCommand {
   std::function<void(TMainForm &)> run;
   // The rows of a referring table that may be made to refer to the record, where not every row may.
   std::vector<std::pair<const char *, const char *>> referring = {};
+  // The condition the record's row meets while it is not deleted, where its delete keeps the row.
+  const char *live = nullptr;
+  // The record's column the referrers swept name it by, where not every referrer is the delete's
+  // to follow.
+  const char *namedBy = nullptr;
 };
 
 const std::vector<TCommand> &commands()
@@ -137,6 +145,19 @@ const std::vector<TCommand> &commands()
        {{NodeKey::GlobalUserProfiles, {}}, {NodeKey::GroupRecord, "6"}},
        [](TMainForm &f) { f.DeleteGroupPopupItemClick(); },
        {{"GROUPS", "GROUP_ID = 7"}}},
+      // A deleted staff user keeps his row, inactive, and the rows naming him by his id stay with it;
+      // what names him by his user name, which the next user may take, must not outlive him.
+      {"staff user",
+       {"insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, PRIM_GRP_ACCESS, LOGIN_LOCATION, FIRST_NAME, "
+        "LAST_NAME, ACTIVE) values (2, 'other', 1, 1, 10000, 'Other', 'Staff', 1)"},
+       "USERS",
+       "USER_ID",
+       "2",
+       {{NodeKey::GlobalUserProfiles, {}}, {NodeKey::UserRecord, "2"}},
+       [](TMainForm &f) { f.DeleteUserPopupItemClick(); },
+       {},
+       "ACTIVE = 1",
+       "USER_NAME"},
       {"patron type",
        {"insert into PATRON_TYPE (PATRON_TYPE_ID, INSTITUTION_ID, NAME) values ('SPARE', 1, 'Spare')"},
        "PATRON_TYPE",
@@ -227,10 +248,20 @@ struct TReferrer {
   QString column;
   bool cascades = false;
   QString parentColumn;
+  // The row keeps the id after the record goes; the program deletes the row with the record.
+  bool kept = false;
+  bool goes = false;
+  // A job that names the record in its arguments (table and column are JOB_SCHEDULE's).
+  std::optional<testsupport::TReferringJob> job = std::nullopt;
   QString describe() const
   {
-    return table + u'.' + column + (cascades ? QStringLiteral(" (cascades)") : QString());
+    if (job)
+      return job->describe();
+    return table + u'.' + column + (cascades ? QStringLiteral(" (cascades)") : QString()) +
+           (kept ? QStringLiteral(" (kept)") : QString()) + (goes ? QStringLiteral(" (goes)") : QString());
   }
+  // Whether the record's delete takes the referring rows along.
+  bool takesRows() const { return cascades || goes; }
 };
 
 class TReferencesSweep : public TEveryDialogTest {
@@ -241,13 +272,13 @@ protected:
     return rows.isEmpty() ? QString() : rows.first();
   }
 
-  // The columns that refer to the table, as the inventory lists them, but for those whose rows keep
-  // the id after the record goes; whether the column's key takes its rows along with the record.
+  // The columns and jobs that refer to the table, as the inventory lists them; whether the
+  // column's key takes its rows along with the record.
   std::vector<TReferrer> referrers(const QString &table) const
   {
     std::vector<TReferrer> found;
     for (const testsupport::TReferringColumn &column : testsupport::ReferringColumns().referring)
-      if (column.parentTable == table && !column.kept)
+      if (column.parentTable == table)
         found.push_back(
             {column.table, column.column,
              value(QStringLiteral("select r.DELETE_RULE from ALL_CONSTRAINTS r, ALL_CONS_COLUMNS c, "
@@ -256,8 +287,40 @@ protected:
                                   "c.COLUMN_NAME = '%2' and p.CONSTRAINT_NAME = r.R_CONSTRAINT_NAME "
                                   "and p.TABLE_NAME = '%3'")
                        .arg(column.table, column.column, table)) == QLatin1String("CASCADE"),
-             column.parentColumn});
+             column.parentColumn, column.kept, column.goes});
+    for (const testsupport::TReferringJob &job : testsupport::ReferringColumns().jobs)
+      if (job.parentTable == table)
+        found.push_back({QStringLiteral("JOB_SCHEDULE"), QStringLiteral("COMMAND_ARGUMENTS"), false,
+                         job.parentColumn, false, false, job});
     return found;
+  }
+
+  // What the record's delete left of a referrer made to name it: the record is refused and stays
+  // with its referrer, told; or it goes, and either the referrer went with it (a key that cascades,
+  // a row the program deletes with it) or no longer names it; a referrer kept after the record goes
+  // stays as it was and refuses nothing.
+  void expectReferrerFollowed(const TReferrer &referrer, const QString &named, bool stays, int before,
+                              int rowsBefore, bool keeps, bool toldExpected = true) const
+  {
+    const int rows = rowCount(referrer.table);
+    if (referrer.kept) {
+      EXPECT_TRUE(!stays || keeps) << "a row that keeps the id after the record goes kept the record";
+      EXPECT_EQ(referring(referrer, named), before)
+          << "a row that keeps the id after the record goes lost it";
+      EXPECT_EQ(rows, rowsBefore) << "a row that keeps the id after the record goes was deleted";
+      return;
+    }
+    if (stays) {
+      EXPECT_EQ(referring(referrer, named), before) << "the referrer stays with the record";
+      if (toldExpected) {
+        EXPECT_TRUE(told()) << "the refusal is told";
+      }
+      return;
+    }
+    EXPECT_EQ(referring(referrer, named), 0) << "a row names the record that is gone";
+    if (!referrer.takesRows()) {
+      EXPECT_EQ(rows, rowsBefore) << "only a key that cascades takes its rows along";
+    }
   }
 
   // Makes rows of the referrer's table name the record: those of `rows` (a condition) when given,
@@ -265,6 +328,13 @@ protected:
   // when no row can be made to refer.
   bool makeRefer(const TReferrer &referrer, const QString &id, const QString &rows = {})
   {
+    if (referrer.job) {
+      exec(QStringLiteral(
+               "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (9901, %1, %2)")
+               .arg(testsupport::SqlLiteral(referrer.job->command),
+                    testsupport::SqlLiteral(referrer.job->naming(id))));
+      return true;
+    }
     const bool text =
         value(
             QStringLiteral("select DATA_TYPE from ALL_TAB_COLUMNS where TABLE_NAME = '%1' and COLUMN_NAME = "
@@ -296,6 +366,12 @@ protected:
 
   int referring(const TReferrer &referrer, const QString &id) const
   {
+    if (referrer.job)
+      return value(QStringLiteral(
+                       "select count(*) from JOB_SCHEDULE where COMMAND = %1 and COMMAND_ARGUMENTS = %2")
+                       .arg(testsupport::SqlLiteral(referrer.job->command),
+                            testsupport::SqlLiteral(referrer.job->naming(id))))
+          .toInt();
     return value(QStringLiteral("select count(*) from %1 where to_char(%2) = '%3'")
                      .arg(referrer.table, referrer.column, id))
         .toInt();
@@ -320,9 +396,10 @@ class DeleteReferencesTest : public TReferencesSweep, public testing::WithParamI
 protected:
   bool recordStays(const TCommand &command, const QString &id) const
   {
-    return value(QStringLiteral("select count(*) from %1 where to_char(%2) = '%3'")
-                     .arg(QLatin1String(command.table), QLatin1String(command.column), id)) !=
-           QLatin1String("0");
+    return value(QStringLiteral("select count(*) from %1 where to_char(%2) = '%3'%4")
+                     .arg(QLatin1String(command.table), QLatin1String(command.column), id,
+                          command.live ? QStringLiteral(" and ") + QLatin1String(command.live)
+                                       : QString())) != QLatin1String("0");
   }
 
   // A fresh database with the command's rows, its record's node selected.
@@ -357,6 +434,33 @@ protected:
   }
 };
 
+// Every Delete of a tree asks before it deletes: declined, it writes nothing.
+TEST_P(DeleteReferencesTest, EveryDeleteAsksFirstAndADeclinedOneWritesNothing)
+{
+  const TCommand &command = commands()[GetParam()];
+  if (QLatin1String(command.name).endsWith(QLatin1String("pasted onto")))
+    GTEST_SKIP() << "a paste is no delete";
+  prepare(command);
+  const QString before = testsupport::DatabaseDigests(FPath);
+  Scripted().ClearRequests();
+  Scripted().AnswerUnscriptedMessages([](const testsupport::Request &request) {
+    return (request.buttons & mbNo) ? mrNo : (request.buttons & mbCancel) ? mrCancel : mrOk;
+  });
+  for (const TNodeRef &node : command.path) {
+    TTreeNode *found = findNode(node.key, node.id.isEmpty() ? node.key : node.id);
+    ASSERT_TRUE(found) << node.key.toStdString() << " " << node.id.toStdString();
+    found->TreeView()->SetSelected(found);
+    Form->TreeViewClick(found->TreeView());
+  }
+  command.run(*Form);
+  const std::vector<testsupport::Request> messages = Scripted().Requests(testsupport::Request::Message);
+  ASSERT_EQ(messages.size(), 1u) << Scripted().Messages().join("\n").toStdString();
+  EXPECT_EQ(messages.front().type, mtConfirmation);
+  EXPECT_TRUE(recordStays(command, QString::fromLatin1(command.id)));
+  EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+  Scripted().EndTest();
+}
+
 TEST_P(DeleteReferencesTest, NoCommandLeavesARowNamingARecordThatIsGone)
 {
   const TCommand &command = commands()[GetParam()];
@@ -370,7 +474,9 @@ TEST_P(DeleteReferencesTest, NoCommandLeavesARowNamingARecordThatIsGone)
   for (const TReferrer &referrer : referrers(QString::fromLatin1(command.table))) {
     SCOPED_TRACE(referrer.describe().toStdString());
     // The rows that belong to a record the command keeps are the command's to rewrite.
-    if (keeps && referrer.cascades)
+    if (keeps && referrer.takesRows())
+      continue;
+    if (command.namedBy && referrer.parentColumn != QLatin1String(command.namedBy))
       continue;
     prepare(command);
     // The record as the column names it: by its id, or by another column of its own (a code).
@@ -388,17 +494,7 @@ TEST_P(DeleteReferencesTest, NoCommandLeavesARowNamingARecordThatIsGone)
     const int rows = rowCount(referrer.table);
     const int before = referring(referrer, named);
     run(command);
-    if (recordStays(command, id)) {
-      EXPECT_EQ(referring(referrer, named), before) << "the referrer stays with the record";
-      if (!keeps) {
-        EXPECT_TRUE(told()) << "the refusal is told";
-      }
-    } else {
-      EXPECT_EQ(referring(referrer, named), 0) << "a row names the record that is gone";
-      if (!referrer.cascades) {
-        EXPECT_EQ(rowCount(referrer.table), rows) << "only a key that cascades takes its rows along";
-      }
-    }
+    expectReferrerFollowed(referrer, named, recordStays(command, id), before, rows, keeps, !keeps);
     EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "nothing is left pending";
     Scripted().EndTest();
   }
@@ -423,7 +519,8 @@ protected:
     exec(QStringLiteral("insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID, START_AT_FIRST_LOCATION) "
                         "values (2, 'Spare Route', 1, 0)"));
     // A group is saved with a member.
-    exec(QStringLiteral("insert into REQUEST_GROUP_LINK (GROUP_ID, LOCATION_ID, LOCATION_ORDER) values (2, 10000, 5)"));
+    exec(QStringLiteral(
+        "insert into REQUEST_GROUP_LINK (GROUP_ID, LOCATION_ID, LOCATION_ORDER) values (2, 10000, 5)"));
   }
 
   void renumber()
@@ -478,7 +575,8 @@ TEST_F(RenumberReferencesTest, ARequestGroupsNewCodeLeavesNoRowNamingTheOldOne)
     } else {
       EXPECT_EQ(groups(), QStringList({"1", "7"}));
       EXPECT_EQ(referring(referrer, QStringLiteral("2")), 0) << "a row names the code that is gone";
-      EXPECT_EQ(referring(referrer, QStringLiteral("7")), before) << "the referrers are carried to the new code";
+      EXPECT_EQ(referring(referrer, QStringLiteral("7")), before)
+          << "the referrers are carried to the new code";
       EXPECT_EQ(rowCount(referrer.table), rows);
     }
     EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "nothing is left pending";
@@ -565,7 +663,8 @@ const std::vector<TFreshRecord> &freshRecords()
         "0, 1, 1, sysdate)"},
        "Spare Status"},
       {NodeKey::CatPublisherPrefixConfig,
-       {"insert into KIV.ISBN_BOOK_INDUSTRY (ISBN_BOOK_INDUSTRY_ID, CODE, DESCRIPTION) values (900, 977, 'Spare "
+       {"insert into KIV.ISBN_BOOK_INDUSTRY (ISBN_BOOK_INDUSTRY_ID, CODE, DESCRIPTION) values (900, 977, "
+        "'Spare "
         "Prefix')",
         "insert into KIV.ISBN_COUNTRY_CODE (ISBN_COUNTRY_CODE_ID, CODE, DESCRIPTION) values (900, 99, 'Spare "
         "Prefix')"},
@@ -575,29 +674,36 @@ const std::vector<TFreshRecord> &freshRecords()
         "USE_ATTRIBUTE, MODIFIED_BY) values (900, '7', 'y', 'spare', 'Spare Thesaurus', 12200, 1)"},
        "Spare Thesaurus"},
       {NodeKey::CircCourse,
-       {"insert into COURSE (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY) values (900, 'SPARE', 'Spare "
+       {"insert into COURSE (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY) values (900, 'SPARE', "
+        "'Spare "
         "Course', sysdate, 1)"},
        "Spare Course"},
       {NodeKey::CircTutor,
-       {"insert into TUTOR (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY) values (900, 'SPARE', 'Spare "
+       {"insert into TUTOR (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY) values (900, 'SPARE', "
+        "'Spare "
         "Tutor', sysdate, 1)"},
        "Spare Tutor"},
       {NodeKey::CircCalendarRecord,
-       {"insert into CALENDAR_LIBRARY_HOURS (CALENDAR_ID, CATEGORY_ID, START_DATE, END_DATE) values (101, 101, "
+       {"insert into CALENDAR_LIBRARY_HOURS (CALENDAR_ID, CATEGORY_ID, START_DATE, END_DATE) values (101, "
+        "101, "
         "to_date('2027-01-04', 'YYYY-MM-DD'), to_date('2027-12-31', 'YYYY-MM-DD'))"},
        "Regular Hours"},
       {NodeKey::CircBlockCodeDefinitions,
-       {"insert into BLOCK_CODE (BLOCK_CODE_ID, DESCRIPTION, DISPLAY_BLOCK_CODE, TIMESTAMP, MODIFIED_BY) values "
+       {"insert into BLOCK_CODE (BLOCK_CODE_ID, DESCRIPTION, DISPLAY_BLOCK_CODE, TIMESTAMP, MODIFIED_BY) "
+        "values "
         "('SPR', 'Spare block', 1, sysdate, 1)"},
        "Spare block"},
       {NodeKey::AcqDistributionGroups,
-       {"insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE) values (95054, 10054, 1, "
+       {"insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE) values (95054, "
+        "10054, 1, "
         "1)"},
        nullptr},
       {NodeKey::AcqEnrichedTypeRecord,
-       {"insert into PO_ENRICHED_VALUE (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE, DESCRIPTION, IS_DISABLED) "
+       {"insert into PO_ENRICHED_VALUE (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE, DESCRIPTION, "
+        "IS_DISABLED) "
         "values (900, 1, 'SPR', 'Spare Value', 0)",
-        "insert into PO_ENRICHED_VALUE (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE, DESCRIPTION, IS_DISABLED) "
+        "insert into PO_ENRICHED_VALUE (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE, DESCRIPTION, "
+        "IS_DISABLED) "
         "values (901, 2, 'SPR', 'Spare Value', 0)"},
        "Spare Value"},
   };
@@ -609,12 +715,15 @@ const std::vector<TFreshRecord> &freshRecords()
 // is driven), or the record the dialog shows (its own Delete button). What a delete takes is
 // learnt from the database: on a fresh copy the user deletes a row and saves, and the rows gone
 // from the tables other rows name tell the record (a row kept marked deleted, IS_DELETED, counts
-// as gone). Then for each column that refers to the record's table (the inventory's, keyed or not,
-// but for those kept after the record goes), on a fresh copy, a row is made to name the record and
-// the same delete and save
-// run: either the record and its referrer stay and the user is told, or the record goes and no
-// row names it any more (its referrers gone with it where the key cascades). A list that keeps a
-// row in use marked deleted without a word refuses it as well.
+// as gone). Then for each column and job that refers to the record's table (the inventory's, keyed
+// or not), on a fresh copy, a row is made to name the record and the same delete and save run:
+// either the record and its referrer stay and the user is told, or the record goes and no row names
+// it any more (its referrers gone with it where the key cascades or the program deletes them), or,
+// for a column kept after the record goes, the record goes and the row stays as it was. A list that
+// keeps a row in use marked deleted without a word refuses it as well. Where the delete waits for
+// Save (it wrote nothing before it), each referrer is also made to name the record between the
+// delete and the Save, as another workstation would: the save's unit, which replays the delete,
+// must see it.
 //
 // Where the first rows cannot be taken (in use on the demo, the system's own rows that offer no
 // Delete, rows whose delete the demo's rows refuse, a list the demo leaves empty or switched off),
@@ -715,7 +824,8 @@ protected:
         }
     if (mark.isEmpty())
       why = !clicked ? QStringLiteral("its Delete is not offered for the first rows of its grids")
-            : told() ? QStringLiteral("the first rows of its grids are in use on the demo, and their delete is refused")
+            : told() ? QStringLiteral(
+                           "the first rows of its grids are in use on the demo, and their delete is refused")
                      : QStringLiteral("its Delete takes no row of a grid nor closes its record");
     else
       why = !marked    ? QStringLiteral("no grid shows the fresh record")
@@ -728,12 +838,15 @@ protected:
   // Deletes as the way says, at the row of the way's text (else of its number) or the next
   // `further` one, and saves; closes the dialog when it stays open. Answers why the delete could
   // not be made, or "".
-  static QString deleteAndSave(TForm &form, const TWay &way, int further = 0)
+  // `between` runs after the delete and before the save (another workstation's turn).
+  static QString deleteAndSave(TForm &form, const TWay &way, int further = 0,
+                               const std::function<void()> &between = {})
   {
     QString missing;
     if (way.grid >= 0) {
       const std::vector<QWidget *> grids = gridsOf(form);
-      std::unique_ptr<TOwnGrid> grid = int(grids.size()) > way.grid ? TOwnGrid::Of(grids[size_t(way.grid)]) : nullptr;
+      std::unique_ptr<TOwnGrid> grid =
+          int(grids.size()) > way.grid ? TOwnGrid::Of(grids[size_t(way.grid)]) : nullptr;
       if (!grid) {
         missing = QStringLiteral("the grid is not shown");
       } else {
@@ -753,6 +866,8 @@ protected:
     if (missing.isEmpty()) {
       buttons[size_t(way.button)]->click();
       QCoreApplication::processEvents();
+      if (between)
+        between();
       if (QPushButton *save = form.isVisible() ? buttonOf(form, {"Save", "OK", "Apply"}) : nullptr) {
         save->click();
         QCoreApplication::processEvents();
@@ -763,16 +878,14 @@ protected:
     return missing;
   }
 
-  // The tables other rows name and the columns they name them by, as the inventory lists them (but
-  // for columns whose rows keep the id after the record goes).
+  // The tables other rows name and the columns they name them by, as the inventory lists them.
   static std::vector<std::pair<QString, QString>> namedColumns()
   {
     static std::vector<std::pair<QString, QString>> named;
     if (named.empty())
       for (const testsupport::TReferringColumn &column : testsupport::ReferringColumns().referring) {
         const std::pair<QString, QString> each{column.parentTable, column.parentColumn};
-        if (!column.kept && !column.parentTable.isEmpty() &&
-            std::find(named.begin(), named.end(), each) == named.end())
+        if (!column.parentTable.isEmpty() && std::find(named.begin(), named.end(), each) == named.end())
           named.push_back(each);
       }
     return named;
@@ -784,13 +897,14 @@ protected:
     std::map<QString, QSet<QString>> keys;
     for (const auto &[table, column] : namedColumns()) {
       const bool retires =
-          value(QStringLiteral("select count(*) from ALL_TAB_COLUMNS where TABLE_NAME = '%1' and COLUMN_NAME = "
-                               "'IS_DELETED'")
-                    .arg(table)) != QLatin1String("0");
+          value(
+              QStringLiteral("select count(*) from ALL_TAB_COLUMNS where TABLE_NAME = '%1' and COLUMN_NAME = "
+                             "'IS_DELETED'")
+                  .arg(table)) != QLatin1String("0");
       const QStringList values =
           Rows(QStringLiteral("select to_char(%1) from %2%3")
-                   .arg(column, table, retires ? QStringLiteral(" where IS_DELETED = 0 or IS_DELETED is null")
-                                               : QString()));
+                   .arg(column, table,
+                        retires ? QStringLiteral(" where IS_DELETED = 0 or IS_DELETED is null") : QString()));
       keys[table + u'|' + column] = QSet<QString>(values.begin(), values.end());
     }
     return keys;
@@ -861,8 +975,10 @@ protected:
   }
 
   // For each referrer of the record: a fresh copy, a row made to name it, the delete and the save.
-  void checkReferrers(const QString &key, int variant, const QString &className, const TWay &way,
-                      int further, const TRecord &target)
+  // Where the delete waits for Save (`pending`), each referrer is made to name the record once more
+  // between the delete and the Save, as another workstation would: the save's unit must see it.
+  void checkReferrers(const QString &key, int variant, const QString &className, const TWay &way, int further,
+                      const TRecord &target, bool pending)
   {
     SCOPED_TRACE(QStringLiteral("%1 %2, %3.%4 = %5")
                      .arg(className, way.describe(), target.table, target.column, target.id)
@@ -872,39 +988,51 @@ protected:
       if (referrer.parentColumn != target.column)
         continue;
       SCOPED_TRACE(referrer.describe().toStdString());
-      const QString nodeId = freshCopy(key, variant);
-      // A row of the record's own table refers to another row than itself: one other row.
-      const QString rows = referrer.table == target.table
-                               ? QStringLiteral("%1 = (select min(%1) from %2 where to_char(%1) <> '%3')")
-                                     .arg(target.column, target.table, target.id)
-                               : QString();
-      if (!makeRefer(referrer, target.id, rows)) {
-        std::printf("[ left out   ] %s %s, %s: no row of the table can be made to refer\n", qPrintable(key),
-                    qPrintable(className), qPrintable(referrer.describe()));
-        continue;
-      }
-      const int rowsBefore = rowCount(referrer.table);
-      const int before = referring(referrer, target.id);
-      answerEverything();
-      openNode(key, nodeId,
-               [&](TForm &form) { EXPECT_EQ(deleteAndSave(form, way, further).toStdString(), ""); });
-      if (recordStays(target)) {
-        EXPECT_EQ(referring(referrer, target.id), before) << "the referrer stays with the record";
-        // A list that keeps a row in use marked deleted says nothing.
-        EXPECT_TRUE(told() || retired(target)) << "the refusal is told";
-      } else {
-        EXPECT_EQ(referring(referrer, target.id), 0) << "a row names the record that is gone";
-        if (!referrer.cascades) {
-          EXPECT_EQ(rowCount(referrer.table), rowsBefore - (referrer.table == target.table ? 1 : 0))
-              << "only a key that cascades takes its rows along";
+      for (const bool meanwhile : {false, true}) {
+        if (meanwhile && !pending)
+          continue;
+        SCOPED_TRACE(meanwhile ? "named between the delete and the save" : "named before the dialog opened");
+        const QString nodeId = freshCopy(key, variant);
+        // A row of the record's own table refers to another row than itself: one other row.
+        const QString rows = referrer.table == target.table
+                                 ? QStringLiteral("%1 = (select min(%1) from %2 where to_char(%1) <> '%3')")
+                                       .arg(target.column, target.table, target.id)
+                                 : QString();
+        int rowsBefore = rowCount(referrer.table);
+        int before = referring(referrer, target.id);
+        bool made = false;
+        const auto refer = [&] {
+          made = makeRefer(referrer, target.id, rows);
+          rowsBefore = rowCount(referrer.table);
+          before = referring(referrer, target.id);
+        };
+        if (!meanwhile) {
+          refer();
+          if (!made) {
+            std::printf("[ left out   ] %s %s, %s: no row of the table can be made to refer\n",
+                        qPrintable(key), qPrintable(className), qPrintable(referrer.describe()));
+            break;
+          }
         }
+        answerEverything();
+        openNode(key, nodeId, [&](TForm &form) {
+          EXPECT_EQ(deleteAndSave(form, way, further, meanwhile ? std::function<void()>(refer) : nullptr)
+                        .toStdString(),
+                    "");
+        });
+        if (made) {
+          // A list that keeps a row in use marked deleted says nothing.
+          expectReferrerFollowed(referrer, target.id, recordStays(target), before, rowsBefore,
+                                 retired(target), !retired(target));
+          ++driven;
+        }
+        EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "nothing is left pending";
+        Scripted().EndTest();
       }
-      EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "nothing is left pending";
-      Scripted().EndTest();
-      ++driven;
     }
-    std::printf("[ driven     ] %s %s: %s, %s.%s, %d referrers\n", qPrintable(key), qPrintable(className),
-                qPrintable(way.describe()), qPrintable(target.table), qPrintable(target.column), driven);
+    std::printf("[ driven     ] %s %s: %s, %s.%s, %d referrers%s\n", qPrintable(key), qPrintable(className),
+                qPrintable(way.describe()), qPrintable(target.table), qPrintable(target.column), driven,
+                pending ? " (also named while the delete waited for Save)" : "");
   }
 };
 
@@ -941,13 +1069,18 @@ TEST_P(DialogDeleteReferencesTest, NoDialogDeleteLeavesARowNamingARecordThatIsGo
       std::vector<TRecord> records;
       QString missing;
       bool written = false;
+      // Whether the delete wrote nothing before the save (it waits for Save).
+      bool pending = false;
       int further = 0;
-      for (; further < (fresh && fresh->mark ? 1 : 3) && records.empty() && !written && missing.isEmpty(); ++further) {
+      for (; further < (fresh && fresh->mark ? 1 : 3) && records.empty() && !written && missing.isEmpty();
+           ++further) {
         const QString nodeId = freshCopy(key, variant);
         const std::map<QString, QSet<QString>> before = namedKeys();
         const QString stored = Database.Digests();
         answerEverything();
-        openNode(key, nodeId, [&](TForm &form) { missing = deleteAndSave(form, way, further); });
+        openNode(key, nodeId, [&](TForm &form) {
+          missing = deleteAndSave(form, way, further, [&] { pending = Database.Digests() == stored; });
+        });
         Scripted().EndTest();
         records = gone(before, namedKeys());
         written = Database.Digests() != stored;
@@ -964,7 +1097,7 @@ TEST_P(DialogDeleteReferencesTest, NoDialogDeleteLeavesARowNamingARecordThatIsGo
         continue;
       }
       for (const TRecord &record : records)
-        checkReferrers(key, variant, className, way, further - 1, record);
+        checkReferrers(key, variant, className, way, further - 1, record, pending);
     }
   });
 }

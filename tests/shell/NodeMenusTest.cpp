@@ -81,8 +81,10 @@ protected:
         for (const TNodeRef &parent : c.parents)
           click(parent.key, parent.id);
         ASSERT_TRUE(click(c.key, c.id));
+        // The question is answered when it is asked: the record is read as it is asked about, and a
+        // failure there comes before it.
         if (c.question)
-          Scripted().AnswerMessage(mrOk);
+          Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
         // The clean run's note; a failure's answer comes with the save run.
         if (!point.Number && c.toldWhenDone)
           Scripted().AnswerMessage(mrOk);
@@ -94,6 +96,12 @@ protected:
               return std::any_of(messages.begin(), messages.end(),
                                  [](const testsupport::Request &r) { return r.type == mtError; });
             });
+        Scripted().AnswerUnscriptedMessages({});
+        const auto messages = Scripted().Requests(testsupport::Request::Message);
+        if (c.question && !point.Number) {
+          EXPECT_TRUE(!messages.empty() && messages.front().type == mtConfirmation)
+              << "the question is asked";
+        }
         EXPECT_EQ(findNode(c.key, c.id) != nullptr, point.Number != 0);
         EXPECT_FALSE(Scripted().AnswersLeft());
         Scripted().ClearRequests();
@@ -336,7 +344,7 @@ TEST_F(NodeMenusTest, ALibraryGivenASubLocationElsewhereIsNotDeleted)
   Scripted().AnswerMessage(mrOk);
   Scripted().AnswerMessage(mrOk);
   Form->GlobalDeletePopupItem->trigger();
-  EXPECT_EQ(Scripted().Messages(), QStringList({QuestionText, DialogText::ChangedElsewhere}));
+  EXPECT_EQ(Scripted().Messages(), QStringList({QuestionText, DialogText::TreeRecordChanged}));
   EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is deleted";
   EXPECT_FALSE(pending());
   east = findNode(NodeKey::GlobalLocationNames, "30000");
@@ -347,7 +355,7 @@ TEST_F(NodeMenusTest, ALibraryGivenASubLocationElsewhereIsNotDeleted)
   EXPECT_FALSE(Form->GlobalDeletePopupItem->isEnabled());
 }
 
-TEST_F(NodeMenusTest, StatusesOfTheSystemOrInUseStayAndOthersGoWithoutAQuestion)
+TEST_F(NodeMenusTest, StatusesOfTheSystemOrInUseStayAndOthersGoAfterTheQuestion)
 {
   exec("insert into ITEM_ITEM_STATUS (ITEM_ID, ITEM_STATUS_ID) values (1, 101)");
   exec("insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, INSTITUTION_ID) values (105, 900, 'Spare', 1)");
@@ -359,8 +367,9 @@ TEST_F(NodeMenusTest, StatusesOfTheSystemOrInUseStayAndOthersGoWithoutAQuestion)
     EXPECT_TRUE(Form->GlobalDeletePopupItem->isEnabled());
     EXPECT_TRUE(Form->GlobalScheduleStatusesPopUp->isEnabled());
     Scripted().AnswerMessage(mrOk);
+    Scripted().AnswerMessage(mrOk);
     Form->GlobalDeletePopupItem->trigger();
-    EXPECT_EQ(Scripted().Messages(), QStringList(InUseText)) << id;
+    EXPECT_EQ(Scripted().Messages(), QStringList({QuestionText, InUseText})) << id;
     EXPECT_TRUE(findNode(NodeKey::GlobalStatusDisplays, id));
     Scripted().ClearRequests();
   }
@@ -370,21 +379,27 @@ TEST_F(NodeMenusTest, StatusesOfTheSystemOrInUseStayAndOthersGoWithoutAQuestion)
   exec("update ASR_CANCEL_REASON set ITEM_STATUS_CODE = 900 where CANCEL_REASON_ID = 912");
   click(NodeKey::GlobalStatusDisplays, "105");
   Scripted().AnswerMessage(mrOk);
+  Scripted().AnswerMessage(mrOk);
   Form->GlobalDeletePopupItem->trigger();
-  EXPECT_EQ(Scripted().Messages(), QStringList(InUseText));
+  EXPECT_EQ(Scripted().Messages(), QStringList({QuestionText, InUseText}));
   EXPECT_EQ(value("select count(*) from ITEM_STATUS where ITEM_STATUS_ID = 105"), "1");
   EXPECT_FALSE(pending());
   Scripted().ClearRequests();
   exec("update ASR_CANCEL_REASON set ITEM_STATUS_CODE = 800 where CANCEL_REASON_ID = 912");
 
-  // Neither a status nor an ISSN center asks before it goes.
-  click(NodeKey::GlobalStatusDisplays, "105");
-  Form->GlobalDeletePopupItem->trigger();
+  // A status and an ISSN center stay when the question is declined, and go when it is confirmed.
   click(NodeKey::GlobalISSNCenters);
-  click(NodeKey::GlobalISSNCenters, "2");
-  Form->GlobalDeletePopupItem->trigger();
-  EXPECT_TRUE(Scripted().Messages().isEmpty());
-  EXPECT_EQ(Scripted().Beeps(), 2);
+  for (const auto &[key, id] :
+       {std::pair(NodeKey::GlobalStatusDisplays, "105"), std::pair(NodeKey::GlobalISSNCenters, "2")}) {
+    click(key, id);
+    Scripted().AnswerMessage(mrCancel);
+    Form->GlobalDeletePopupItem->trigger();
+    EXPECT_TRUE(findNode(key, id)) << id;
+    Scripted().AnswerMessage(mrOk);
+    Form->GlobalDeletePopupItem->trigger();
+  }
+  EXPECT_EQ(Scripted().Messages(), QStringList(4, QuestionText));
+  EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).front().type, mtConfirmation);
   EXPECT_FALSE(findNode(NodeKey::GlobalStatusDisplays, "105"));
   EXPECT_FALSE(findNode(NodeKey::GlobalISSNCenters, "2"));
   EXPECT_EQ(value("select count(*) from ITEM_STATUS where ITEM_STATUS_ID = 105"), "0");
@@ -405,14 +420,14 @@ TEST_F(NodeMenusTest, EveryFailedGlobalSettingsDeletionIsToldLeavesNothingPendin
        {NodeKey::GlobalStatusDisplays},
        NodeKey::GlobalStatusDisplays,
        "105",
-       false,
+       true,
        false,
        [](TMainForm &f) { f.GlobalDeletePopupItem->trigger(); }},
       {"ISSN center",
        {NodeKey::GlobalISSNCenters},
        NodeKey::GlobalISSNCenters,
        "2",
-       false,
+       true,
        false,
        [](TMainForm &f) { f.GlobalDeletePopupItem->trigger(); }},
   };
@@ -578,6 +593,41 @@ TEST_F(NodeMenusTest, DeletingAUserKeepsHisRowInactiveAndAGroupWithMembersStays)
   EXPECT_EQ(value("select count(*) from GROUPS where GROUP_ID = 5"), "1");
 }
 
+// The item status monitor names its user by his user name, which a deleted user no longer holds: a
+// user it is scheduled for stays, also when another workstation scheduled it while the question was
+// shown; a job of another user does not keep him.
+TEST_F(NodeMenusTest, AUserTheItemStatusMonitorIsScheduledForStays)
+{
+  const QString job = QStringLiteral("insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values "
+                                     "(77, 'Ostrabel.exe -i 1', ' -u %1')");
+  for (const bool meanwhile : {false, true}) {
+    SCOPED_TRACE(meanwhile);
+    freshDatabase();
+    addGroupsAndUsers();
+    if (!meanwhile)
+      exec(job.arg("other"));
+    connectAdmin();
+    click(NodeKey::GlobalUserProfiles);
+    ASSERT_TRUE(click(NodeKey::UserRecord, "2"));
+    Scripted().AnswerUnscriptedMessages([&](const testsupport::Request &request) {
+      if (meanwhile && request.type == mtConfirmation)
+        exec(job.arg("other"));
+      return request.type == mtConfirmation ? mrYes : mrOk;
+    });
+    Form->DeleteUserPopupItem->trigger();
+    EXPECT_EQ(Scripted().Messages().value(1), InUseText);
+    EXPECT_EQ(value("select ACTIVE || '/' || PRIMARY_GROUP from USERS where USER_ID = 2"), "1/5");
+    EXPECT_TRUE(findNode(NodeKey::UserRecord, "2"));
+    EXPECT_FALSE(pending());
+    Scripted().EndTest();
+  }
+  exec("update JOB_SCHEDULE set COMMAND_ARGUMENTS = ' -u others' where JOB_ID = 77");
+  Scripted().AnswerMessage(mrYes);
+  Form->DeleteUserPopupItem->trigger();
+  EXPECT_EQ(Scripted().Messages().size(), 1);
+  EXPECT_EQ(value("select ACTIVE from USERS where USER_ID = 2"), "0");
+}
+
 // The tree shows a group's members who log in at the institution only: a member who logs in
 // elsewhere or nowhere, a template and a subgroup keep the group as well, also one another
 // workstation made while the question was shown.
@@ -705,7 +755,7 @@ TEST_F(NodeMenusTest, APastedCategoryTakesTheSourcesContentOfThatMoment)
             "0");
   EXPECT_FALSE(pending());
 
-  // Library hours: the source's first week becomes the target's, whose second week stays.
+  // Library hours: the source's schedule becomes the target's, one week without a start week.
   click(NodeKey::LibraryHoursCategoryRecord, "101");
   actions();
   Form->CircCopyAction->trigger();
@@ -714,7 +764,10 @@ TEST_F(NodeMenusTest, APastedCategoryTakesTheSourcesContentOfThatMoment)
   Form->CircPasteAction->trigger();
   const QString secondWeek = QStringLiteral("OPEN_TIME >= to_date('1970-01-11', 'YYYY-MM-DD')");
   EXPECT_EQ(value("select count(*) from LIBRARY_HOURS where CATEGORY_ID = 102 and not " + secondWeek), "6");
-  EXPECT_EQ(value("select count(*) from LIBRARY_HOURS where CATEGORY_ID = 102 and " + secondWeek), "2");
+  EXPECT_EQ(value("select count(*) from LIBRARY_HOURS where CATEGORY_ID = 102 and " + secondWeek), "0");
+  EXPECT_EQ(value("select count(*) from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = 102 and START_WEEK_DAY is "
+                  "null"),
+            "1");
   EXPECT_EQ(value("select count(*) from LIBRARY_HOURS where CATEGORY_ID = 102 and OPEN_TIME = "
                   "to_date('1970-01-10 10:00', 'YYYY-MM-DD HH24:MI')"),
             "1");
@@ -752,6 +805,55 @@ TEST_F(NodeMenusTest, TheTreeKeysCopyAndPasteAndEscapeLeavesTheWindowOpen)
   EXPECT_TRUE(Form->isVisible());
   EXPECT_TRUE(MainDM->MainSession->Connected());
   EXPECT_TRUE(Scripted().Messages().isEmpty());
+}
+
+// The Edit entries, and so their keys Ctrl+A, Ctrl+D and Ctrl+M, are those of the tree shown as soon
+// as one of its nodes is selected or its page is shown, without the Edit menu being opened first: a
+// Global Settings node without entries leaves none disabled for the other trees.
+TEST_F(NodeMenusTest, TheEditKeysFollowTheTreeShownWithoutTheMenuOpened)
+{
+  connectAdmin();
+  Form->RootUser = true;
+  Form->show();
+  QApplication::setActiveWindow(Form);
+  const auto entries = [this] {
+    return std::array<bool, 3>{Form->AddMainMenuItem->isEnabled(), Form->DeleteMainMenuItem->isEnabled(),
+                               Form->ModifyMainMenuItem->isEnabled()};
+  };
+  using Entries = std::array<bool, 3>;
+  Form->PageControl->setCurrentWidget(Form->GlobalSettingsTab);
+  click(NodeKey::GlobalPostalCodes);
+  ASSERT_EQ(entries(), (Entries{false, false, false}));
+
+  Form->PageControl->setCurrentWidget(Form->OPACTab);
+  // The client views show under the expanded root, as the person sees them.
+  Form->OPACTree->GetFirstNode()->setExpanded(true);
+  click(NodeKey::OPACClientViews);
+  ASSERT_EQ(idOf(Form->OPACTree->Selected()), NodeKey::OPACClientViews);
+  EXPECT_EQ(entries(), (Entries{true, false, false})) << "the OPAC node selected";
+  Form->PageControl->setCurrentWidget(Form->GlobalSettingsTab);
+  EXPECT_EQ(entries(), (Entries{false, false, false})) << "back on Global Settings";
+  Form->PageControl->setCurrentWidget(Form->OPACTab);
+  EXPECT_EQ(entries(), (Entries{true, false, false})) << "the OPAC page shown again";
+
+  Form->PageControl->setCurrentWidget(Form->CirculationTab);
+  click(NodeKey::CircClosedDates);
+  findNode(NodeKey::CircClosedDates)->setExpanded(true);
+  Form->PageControl->setCurrentWidget(Form->GlobalSettingsTab);
+  Form->PageControl->setCurrentWidget(Form->CirculationTab);
+  // Moved by the arrow key, as the person moves it.
+  Form->CirculationTree->setFocus();
+  Form->CirculationTree->SetSelected(findNode(NodeKey::CircClosedDates));
+  QTest::keyClick(Form->CirculationTree, Qt::Key_Down);
+  const TTreeNode *category = Form->CirculationTree->Selected();
+  ASSERT_TRUE(category && category->Parent() == findNode(NodeKey::CircClosedDates));
+  EXPECT_EQ(entries(), (Entries{false, true, true}));
+  Scripted().AnswerMessage(mrCancel);
+  ui::UpdateActions(); // as the event loop does before it waits for the next key
+  QTest::keyClick(Form->CirculationTree, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Scripted().Messages(), QStringList{QuestionText}) << "Ctrl+D asks before it deletes";
+  EXPECT_FALSE(Scripted().AnswersLeft());
+  EXPECT_EQ(value("select count(*) from CLOSED_DATE_CATEGORY where CATEGORY_ID = " + idOf(category)), "1");
 }
 
 // A target deleted by another session after it was selected gets nothing, and the person is told.
@@ -842,14 +944,28 @@ TEST_F(NodeMenusTest, ImportNewPermissionsCommitsBeforeTheMigrationAndRollsBackA
   EXPECT_EQ(Scripted().Requests(testsupport::Request::OpenFile).at(0).detail, "Permissions Files|*.prf");
   Scripted().ClearRequests();
 
+  // Before anything runs the person is told that the file replaces the whole catalogue; Cancel
+  // leaves it as it is.
+  const QString question = QStringLiteral(
+      "The permission file replaces the whole catalogue of visual permissions: a permission the "
+      "file does not hold is deleted, with every staff user's and group's setting of it.\n\n"
+      "Updating permissions. This may take a  few minutes.");
+  Scripted().AnswerFile(QStringLiteral("/tmp/new.prf"));
+  Scripted().AnswerMessage(mrCancel);
+  Form->UpdatePermissionsMainMenuItem->trigger();
+  EXPECT_EQ(Scripted().Messages(), QStringList{question});
+  EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).at(0).buttons, mbOKCancel);
+  EXPECT_TRUE(log.Calls.isEmpty());
+  EXPECT_FALSE(pending());
+  EXPECT_EQ(Screen().Cursor(), crDefault);
+  Scripted().ClearRequests();
+
   log.FailWith = 942;
   Scripted().AnswerFile(QStringLiteral("/tmp/new.prf"));
   Scripted().AnswerMessage(mrOk);
   Scripted().AnswerMessage(mrOk);
   Form->UpdatePermissionsMainMenuItem->trigger();
-  EXPECT_EQ(
-      Scripted().Messages(),
-      QStringList({QStringLiteral("Updating permissions. This may take a  few minutes."), NotUpdatedText}));
+  EXPECT_EQ(Scripted().Messages(), QStringList({question, NotUpdatedText}));
   EXPECT_EQ(log.Calls, QStringList({"PrepareMigration", "Import /tmp/new.prf"}));
   EXPECT_FALSE(pending());
   EXPECT_EQ(value("select DESCRIPTION from GROUPS where GROUP_ID = 1"), "Every permission");
@@ -865,8 +981,7 @@ TEST_F(NodeMenusTest, ImportNewPermissionsCommitsBeforeTheMigrationAndRollsBackA
   Scripted().AnswerMessage(mrOk);
   Form->UpdatePermissionsMainMenuItem->trigger();
   EXPECT_EQ(Scripted().Messages(),
-            QStringList({QStringLiteral("Updating permissions. This may take a  few minutes."),
-                         "The permissions were not imported.\n\n" + NotUpdatedText}));
+            QStringList({question, "The permissions were not imported.\n\n" + NotUpdatedText}));
   EXPECT_EQ(log.Calls, QStringList({"PrepareMigration", "Import /tmp/new.prf"}));
   EXPECT_FALSE(pending());
   EXPECT_EQ(value("select DESCRIPTION from GROUPS where GROUP_ID = 1"), "Every permission");

@@ -6,9 +6,9 @@
 // row (a text never to what the user types) or (c) deletes it; the user makes the same change and
 // saves. A dialog whose change the driver does not find is driven by the change given for its
 // class (GivenChanges.cpp); one passed over without a change fails, unless its class is listed
-// there as writing nothing this sweep drives or as a dialog no change is given for yet. Either the save is refused with the
-// changed-elsewhere text and writes nothing, and saved again the dialog is not refused (it shows
-// what is stored) and keeps a row added or changed elsewhere; or the other workstation's change is
+// there as writing nothing this sweep drives or as a dialog no change is given for yet. Either the save is
+// refused with the changed-elsewhere text and writes nothing, and saved again the dialog is not refused (it
+// shows what is stored) and keeps a row added or changed elsewhere; or the other workstation's change is
 // still there after the save.
 //
 // The dialogs opened from another dialog that write are opened from their opener's buttons
@@ -85,7 +85,7 @@ const std::map<QString, const char *> rewrittenBySave = {
      "the row like one read denies the user's default log-in location, which the dialog always shows "
      "allowed and never saves as denied (another location denied elsewhere is kept: SysUserGeneralTest)"},
     {"TCallNumberPrioritiesDlg.INDEX_RULES", "the rules are numbered by the entries shown; an existence rule "
-                                            "whose tag no index rule has is no entry"},
+                                             "whose tag no index rule has is no entry"},
 };
 
 // The tables a dialog's save reads only as the save begins, after another workstation's change, and
@@ -231,7 +231,8 @@ protected:
       else
         return {};
     }
-    return "insert into " + row.Table + " (" + row.Columns.join(", ") + ") values (" + values.join(", ") + ")";
+    return "insert into " + row.Table + " (" + row.Columns.join(", ") + ") values (" + values.join(", ") +
+           ")";
   }
 
   // The column's type as the dictionary names it.
@@ -462,8 +463,8 @@ protected:
   // row like it, changes it or deletes it, and the user makes the change and saves.
   // Answers why nothing was swept (the save only adds rows, the database refuses every change of
   // them); empty when swept.
-  std::string overRowsWrittenBack(const QString &key, int variant, const QString &className, const TDrive &drive,
-                                  const std::vector<TRowRead> &rows)
+  std::string overRowsWrittenBack(const QString &key, int variant, const QString &className,
+                                  const TDrive &drive, const std::vector<TRowRead> &rows)
   {
     SCOPED_TRACE(className.toStdString() + ": " + drive.Describe());
     if (rows.empty())
@@ -508,9 +509,9 @@ protected:
           if (const auto shown = shownBeforeWrittenOver.find(className + "." + row.Table);
               shown != shownBeforeWrittenOver.end() && kind != TKind::Delete) {
             const std::vector<testsupport::Request> asked = Scripted().Requests(testsupport::Request::Modal);
-            EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
-                                    [&](const testsupport::Request &r) { return r.text == shown->second; }))
-                << "written over without the window that lists the stored rows and asks first";
+            EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const testsupport::Request &r) {
+              return r.text == shown->second;
+            })) << "written over without the window that lists the stored rows and asks first";
             return;
           }
           EXPECT_EQ(Rows(elsewhere->Check).join(" / ").toStdString(),
@@ -520,8 +521,9 @@ protected:
         });
         Scripted().ClearRequests();
       }
-    return driven ? std::string()
-                  : className.toStdString() + ": the database refuses every change of the rows its save writes";
+    return driven
+               ? std::string()
+               : className.toStdString() + ": the database refuses every change of the rows its save writes";
   }
 };
 
@@ -541,18 +543,21 @@ TEST_P(SavedRowsElsewhereTest, ASaveOverARowChangedElsewhereIsRefusedOrKeepsTheC
   if (!drive) {
     if (const char *reason = dialogdrives::writesNothingSwept(className))
       GTEST_SKIP() << className.toStdString() << ": " << reason;
-    FAIL() << className.toStdString()
-           << ": no change of the dialog is written by its save; give one (givenChanges) or say why it writes "
-              "nothing swept here (writesNothingSwept). Passed over: "
-           << passedOver.join(" / ").toStdString();
+    FAIL()
+        << className.toStdString()
+        << ": no change of the dialog is written by its save; give one (givenChanges) or say why it writes "
+           "nothing swept here (writesNothingSwept). Passed over: "
+        << passedOver.join(" / ").toStdString();
   }
   const std::string skipped = overRowsWrittenBack(key, variant, className, *drive, rowsWrittenBack());
   // Every other change given for the dialog writes rows of its own: swept the same way.
   bool sweptFurther = false;
   for (const TDrive &further : furtherGivenDrives(className, *drive)) {
     QString why;
-    ASSERT_TRUE(writtenOnFresh(key, variant, further, why)) << further.Describe() << ": " << why.toStdString();
-    sweptFurther = overRowsWrittenBack(key, variant, className, further, rowsWrittenBack()).empty() || sweptFurther;
+    ASSERT_TRUE(writtenOnFresh(key, variant, further, why))
+        << further.Describe() << ": " << why.toStdString();
+    sweptFurther =
+        overRowsWrittenBack(key, variant, className, further, rowsWrittenBack()).empty() || sweptFurther;
   }
   if (!skipped.empty() && !sweptFurther)
     GTEST_SKIP() << skipped;
@@ -674,6 +679,8 @@ TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheC
     // The row to delete: from the last, the first whose delete is saved without a word when no one
     // else works (the first row is often one the list must keep, its default). Three are tried.
     std::optional<int> chosen;
+    // Whether the chosen row's delete waits for Save (it writes nothing before the save).
+    bool waits = false;
     int next = -1; // the row tried next and down from it; -1: the last
     for (int tried = 0; !chosen && tried < 3; ++tried) {
       bool more = false;
@@ -686,9 +693,15 @@ TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheC
           return;
         next = found->Row - 1;
         more = next >= 0;
-        if (deleteRow(form, pane, found->Row) && save(form) && testsupport::ToldMessages().isEmpty() &&
-            Rows("select count(*) from " + found->Table + found->Where) == QStringList{"0"})
+        const QString unwritten = testsupport::DatabaseDigests(FPath);
+        if (!deleteRow(form, pane, found->Row))
+          return;
+        const bool written = testsupport::DatabaseDigests(FPath) != unwritten;
+        if (save(form) && testsupport::ToldMessages().isEmpty() &&
+            Rows("select count(*) from " + found->Table + found->Where) == QStringList{"0"}) {
           chosen = found->Row;
+          waits = !written;
+        }
       });
       Scripted().ClearRequests();
       if (!more)
@@ -699,17 +712,21 @@ TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheC
     for (const TKind kind : {TKind::Change, TKind::Delete}) {
       SCOPED_TRACE(className.toStdString() + ": " + cell.Describe() +
                    QStringLiteral(", row %1 deleted: another workstation ").arg(*chosen).toStdString() +
-                   kindName(kind));
+                   kindName(kind) + (waits ? " between the delete and the save" : " before the delete"));
       openFresh(key, variant, [&](TForm &form) {
         TListPane &pane = *form.findChildren<TListPane *>().at(cell.Pane);
         const std::optional<testsupport::TCellChange> found = cellOf(form, cell, *chosen);
         ASSERT_TRUE(found) << "the row is not found again";
         const QString count = "select count(*) from " + found->Table + found->Where;
-        if (kind == TKind::Change ? !tryExec(found->Update())
-                                  : !tryExec("delete from " + found->Table + found->Where))
+        // The other workstation's turn: as late as the delete lets it come, between the delete and
+        // the save where the delete waits for Save (the save's replay of it must see the change).
+        const auto elsewhere = [&] {
+          return kind == TKind::Change ? tryExec(found->Update())
+                                       : tryExec("delete from " + found->Table + found->Where);
+        };
+        if (!waits && !elsewhere())
           return;
-        ++driven;
-        const QStringList stored = Rows(count);
+        QStringList stored = Rows(count);
         // Beside the delete the user has typed over another row of the list, the first whose
         // cell is found in the table: a delete committed at once, refused or done, keeps it
         // pending, and the save that follows stores it.
@@ -722,24 +739,37 @@ TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheC
           QCoreApplication::processEvents();
         }
         const auto keptTyped = [&](const char *after) {
-          if (typed)
+          if (typed) {
             EXPECT_EQ(Rows(typed->Select()).join(" / ").toStdString(), typed->Text.toStdString())
                 << "the text typed over another row before the delete is not stored by the save " << after;
+          }
         };
         // A delete pending until the save writes nothing before it either.
-        const QString before = testsupport::DatabaseDigests(FPath);
+        QString before = testsupport::DatabaseDigests(FPath);
         Scripted().ClearRequests();
         bool atOnce = false;
-        if (!deleteRow(form, pane, found->Row)) {
+        if (waits) {
+          ASSERT_TRUE(deleteRow(form, pane, found->Row));
+          ASSERT_EQ(testsupport::DatabaseDigests(FPath), before) << "the delete waits for Save";
+          if (!elsewhere()) {
+            EXPECT_FALSE(MainDM->MainSession->InTransaction())
+                << "the other workstation cannot store: a lock is held while the delete waits for Save";
+            return;
+          }
+          stored = Rows(count);
+          before = testsupport::DatabaseDigests(FPath);
+          save(form);
+        } else if (!deleteRow(form, pane, found->Row)) {
           // A delete committed at once is refused as it runs (after the question whether to delete).
           ASSERT_TRUE(testsupport::ToldMessages().contains(DialogText::ChangedElsewhere))
-              << "the row is not deleted again (told: " << testsupport::ToldMessages().join(" / ").toStdString()
-              << ")";
+              << "the row is not deleted again (told: "
+              << testsupport::ToldMessages().join(" / ").toStdString() << ")";
           atOnce = true;
         } else {
           atOnce = testsupport::DatabaseDigests(FPath) != before;
           save(form);
         }
+        ++driven;
         const QStringList told = testsupport::ToldMessages();
         EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "the save left work pending";
         if (kind == TKind::Delete) {

@@ -171,11 +171,6 @@ const std::map<QString, TWritesOnSave> &writesOnSave()
         {},
         "its lists show \"the stop list's words that the table lacks\" with the table's, and its save "
         "replaces the table's words with the lists"}},
-      {"TSubjectHeadingsDlg",
-       {{},
-        {"SYSTEM_TOGGLE.TOGGLE_VALUE"},
-        "its save ends with \"System_Toggle 31 := 0\": saving the single subject headings switches multiple "
-        "subject headings off"}},
   };
   return dialogs;
 }
@@ -286,6 +281,9 @@ void UnchangedSaveTest::saveEveryDialogAsShown(const std::function<void()> &prep
       std::printf("[ skipped  ] %s: no variant shows the node\n", keyText.c_str());
       continue;
     }
+    // The administrator reaches every group and user, also where his group's name, which makes him
+    // root, was left empty.
+    Form->RootUser = true;
     if (prepare)
       prepare();
     const QString digests = Database.Digests();
@@ -396,8 +394,9 @@ TEST_P(UnchangedSaveTest, SavingEveryDialogAsShownKeepsTheAmountsItsCurrencyShow
 
 // The second step: each edit a person could paste into gets a text one past its limit (a number
 // past any column where it takes only digits, one decimal more than it shows where it shows
-// decimals; before it, a sign and a letter with a digit, which such an edit takes pasted only where
-// it takes them typed), the first row of each number column of a list or of a tree the dialog fills itself
+// decimals; before it, a sign and a letter with a digit, which every edit takes pasted only where
+// it takes them typed, an edit the dialog shows disabled too, as once the control that enables it is
+// set), the first row of each number column of a list or of a tree the dialog fills itself
 // a number of one digit more before the point than its column keeps, which must be refused as
 // typed with a word, then one of one decimal more than it keeps, then the dialog is saved. What
 // each edit and cell then shows is stored as shown, or the user was told (a cell that refuses the

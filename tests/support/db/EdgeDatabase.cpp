@@ -318,10 +318,12 @@ void ShowAmountsRounded(TOracleSession &session)
 namespace {
 
 // A column that names a record of another table by its name, without a declared reference: emptied,
-// the row would lose its place (an institution's rows, a user's group), not a value.
+// the row would lose its place (an institution's rows, a user's group, a group's level in the tree of
+// groups, by which the tree finds its top groups), not a value.
 bool refersToRecord(const QString &column)
 {
-  static const char *const endings[] = {"ID", "_BY", "LOCATION", "GROUP", "PARENT", "CATEGORY"};
+  static const char *const endings[] = {"ID",     "_BY",      "LOCATION",   "GROUP",
+                                        "PARENT", "CATEGORY", "GROUP_LEVEL"};
   return std::any_of(std::begin(endings), std::end(endings),
                      [&](const char *ending) { return column.endsWith(QLatin1String(ending)); });
 }

@@ -37,10 +37,10 @@ void ShowAmountsRounded(TOracleSession &session);
 
 // Empties every nullable column outside keys, references and indexes (the values the system looks
 // rows up by), the columns that name a record by their names (*ID, *_BY, *LOCATION, *GROUP,
-// *PARENT, *CATEGORY) and the tables of the staff's rights (permissions and allowed searches, so
-// that the administrator still logs on), table by table, and commits: the rows as another program of
-// the library system may leave them, nothing set where nothing has to be. A column the schema
-// refuses to empty (a check) keeps its values.
+// *PARENT, *CATEGORY, *GROUP_LEVEL) and the tables of the staff's rights (permissions and allowed searches,
+// so that the administrator still logs on), table by table, and commits: the rows as another program of the
+// library system may leave them, nothing set where nothing has to be. A column the schema refuses to empty (a
+// check) keeps its values.
 void EmptyNullableColumns(TOracleSession &session);
 
 } // namespace testsupport

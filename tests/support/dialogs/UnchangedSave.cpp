@@ -100,33 +100,66 @@ QString filledTo(QString text, int length)
   return text;
 }
 
-// Types the text into the emptied edit, key by key: what its keys take from a clean start.
+// Types the text into the emptied edit, key by key: what its keys take from a clean start. An edit
+// that puts a value back when it is emptied is typed over that value.
 void typeInto(QLineEdit &edit, const QString &text)
 {
   edit.clear();
+  edit.selectAll();
   for (const QChar c : text) {
     QKeyEvent press(QEvent::KeyPress, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
     QApplication::sendEvent(&edit, &press);
   }
 }
 
-// The texts of a sign and of a letter with a digit that the edit takes pasted, though typed it
-// leaves their sign or letter out; its text is put back after each.
+// The texts of a sign and of a letter with a digit that the edit takes pasted (Shift+Insert, over
+// its whole text), though typed into the emptied edit it leaves the sign or the letter out; its text
+// is put back after each.
 QStringList tookUntyped(QLineEdit &edit)
 {
   QStringList took;
   const QString shown = edit.text();
-  for (const auto &[pasted, added] : {std::pair{QStringLiteral("-1"), QLatin1Char('-')},
-                                      std::pair{QStringLiteral("1a"), QLatin1Char('a')}}) {
+  const auto brought = [](const QString &text, QChar c) { return text.count(c); };
+  for (const auto &[pasted, added] : {std::pair{QStringLiteral("-5"), QLatin1Char('-')},
+                                      std::pair{QStringLiteral("a9"), QLatin1Char('a')}}) {
     typeInto(edit, pasted);
-    const bool typed = edit.text().contains(added);
+    const qsizetype typed = brought(edit.text(), added);
     edit.setText(shown);
     edit.selectAll();
     PasteInto(&edit, pasted, TPasteWay::ShiftInsert);
-    if (edit.text() != shown && edit.text().contains(added) && !typed)
+    if (edit.text() != shown && brought(edit.text(), added) > typed)
       took << pasted;
     edit.setText(shown);
   }
+  return took;
+}
+
+// An edit a person could type into once the check box or the choice that enables it is set: not
+// read-only, no password, not a box's, shown or on a page a page control brings to the front.
+bool typedInto(QLineEdit *edit, const TForm &form)
+{
+  return reachable(edit, form) && !edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal &&
+         !qobject_cast<QComboBox *>(edit->parentWidget()) &&
+         !qobject_cast<QAbstractSpinBox *>(edit->parentWidget());
+}
+
+// The pastes into a disabled edit, as a person makes them once the control that enables it is
+// set: it and the parents that disable it are enabled meanwhile.
+QStringList tookUntypedWhenEnabled(QLineEdit &edit, TForm &form)
+{
+  std::vector<QWidget *> enabled;
+  for (QWidget *w = &edit; w && w != &form; w = w->parentWidget())
+    if (w->testAttribute(Qt::WA_ForceDisabled)) {
+      w->setEnabled(true);
+      enabled.push_back(w);
+    }
+  QStringList took;
+  if (edit.isEnabled()) {
+    edit.setFocus();
+    took = tookUntyped(edit);
+  }
+  for (QWidget *w : enabled)
+    w->setEnabled(false);
   return took;
 }
 
@@ -136,14 +169,18 @@ std::vector<TPastedEdit> PastePastEveryLimit(TForm &form)
 {
   std::vector<TPastedEdit> pasted;
   for (QLineEdit *edit : form.findChildren<QLineEdit *>()) {
-    if (!reachable(edit, form) || !edit->isEnabled() || edit->isReadOnly() ||
-        edit->echoMode() != QLineEdit::Normal || qobject_cast<QComboBox *>(edit->parentWidget()) ||
-        qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+    if (!typedInto(edit, form))
       continue;
+    if (!edit->isEnabled()) {
+      const QStringList took = tookUntypedWhenEnabled(*edit, form);
+      if (!took.isEmpty())
+        pasted.push_back({edit->objectName(), edit->text(), false, took, false});
+      continue;
+    }
     const bool number = takesOnlyDigits(*edit);
     const int decimals = number ? decimalsShown(*edit) : 0;
     edit->setFocus();
-    const QStringList took = number ? tookUntyped(*edit) : QStringList();
+    const QStringList took = tookUntyped(*edit);
     edit->selectAll();
     edit->insert(decimals > 0 ? oneDecimalMore(decimals)
                  : number     ? QStringLiteral("99999999999")
@@ -280,7 +317,7 @@ QStringList TextsNotStored(const std::vector<TPastedEdit> &edits, const QMap<QSt
   QStringList lost;
   for (const TPastedEdit &edit : edits) {
     const QString shown = edit.Shown.trimmed();
-    if (shown.isEmpty() || texts.contains(shown.toCaseFolded()))
+    if (!edit.Edited || shown.isEmpty() || texts.contains(shown.toCaseFolded()))
       continue;
     // A date shows in the short date form and is stored from midnight or with its time.
     if (const QDate date = QDate::fromString(shown, FormatSettings.ShortDateFormat); date.isValid()) {
