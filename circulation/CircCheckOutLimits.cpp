@@ -514,7 +514,14 @@ void TCheckOutLimits::writeViews(TSaveScope &scope, const std::vector<TWritten> 
     });
     return;
   }
-  for (int toggle = 0; toggle < ViewCount; ++toggle)
-    FSwitches[toggle].Value = boxes[size_t(toggle)]->isChecked() ? 1 : 0;
+  // A switch whose box shows what it showed as read keeps its row: a value no box state stands for
+  // (another program's 2) stays until the person ticks or clears the box. A switch without a row
+  // gets the value shown.
+  for (int toggle = 0; toggle < ViewCount; ++toggle) {
+    std::optional<QVariant> &value = FSwitches[toggle].Value;
+    const bool shownOn = value && !value->isNull() && value->toLongLong() == 1;
+    if (!value || boxes[size_t(toggle)]->isChecked() != shownOn)
+      value = boxes[size_t(toggle)]->isChecked() ? 1 : 0;
+  }
   FSwitches.Save(*Query, MainDM->UserId);
 }

@@ -430,9 +430,10 @@ TEST_F(BlockAlertAndLimitsDialogsTest, EveryViewKeepsItsEditsUntilSave)
   EXPECT_EQ(
       Rows("select PATRON_TYPE_ID, LIMIT, LIMIT_PERIOD_TYPE from PATRON_ITEM_CLASS_GROUP_LIMIT order by 1"),
       (QStringList{"ADULT|6|0", "CHILD|999999999|3"}));
+  // The switch stored 2, its box left as it showed it, keeps its value.
   EXPECT_EQ(Rows("select PARAMETER_ID, TOGGLE_VALUE from SYSTEM_TOGGLE where PARAMETER_ID in (114, 115, 116, "
                  "117, 118) and INSTITUTION_ID = 1 order by 1"),
-            (QStringList{"114|0", "115|0", "116|0", "117|1", "118|1"}));
+            (QStringList{"114|0", "115|0", "116|2", "117|1", "118|1"}));
 }
 
 // Limits typed under one library or item class stay when the person looks at another page or
