@@ -226,13 +226,15 @@ void TCallNumberPrioritiesDlg::SyncWithDb()
   Entries->Load();
   FRowsRead->Read(GetSession());
   FToggle = TParameterSet();
-  const TParameter &toggle = FToggle.Add(TParameterKind::Toggle, MultipleCallNumberIndexes);
+  TParameter &toggle = FToggle.Add(TParameterKind::Toggle, MultipleCallNumberIndexes);
   FToggle.Load(GetSession());
   QString text;
   IMainWindowServices::LastModifiedText(toggle, text);
   StatusBar->SetSimpleText(text);
-  MultipleCallNumbersCheckBox->setChecked(!toggle.Value ||
-                                          (!toggle.Value->isNull() && toggle.Value->toLongLong() != 0));
+  const bool on = !toggle.Value || (!toggle.Value->isNull() && toggle.Value->toLongLong() != 0);
+  MultipleCallNumbersCheckBox->setChecked(on);
+  // The box left as it shows keeps the stored value, one it has no state for among them.
+  toggle.Shown = std::optional<QVariant>(on ? 1 : 0);
 }
 
 int TCallNumberPrioritiesDlg::cursorRow() const

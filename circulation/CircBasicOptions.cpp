@@ -215,7 +215,7 @@ void TCircBasicOptions::Bind()
   toggle(AllowRequestsOnItemsCheckedOut, SystemParameter::AllowRequestsOnItemsCheckedOut);
   FBindings.Add(
       {TParameterKind::Numeric, SystemParameter::RequestedRecalledOption, institution,
-       [this](const QVariant &value) { RequestedRecalledOption = value.isNull() ? 0 : value.toInt(); },
+       [this](const QVariant &value) { RequestedRecalledOption = value.isNull() ? 0 : value.toLongLong(); },
        [this]() -> std::optional<QVariant> { return RequestedRecalledOption; }});
   toggle(CheckedOutWithdrawal, SystemParameter::CheckedOutWithdrawal);
   toggle(DenyLoanPage, SystemParameter::DenyLoanPage);

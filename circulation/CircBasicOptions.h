@@ -117,7 +117,7 @@ public:
   bool AllowRequestsOnItemsCheckedOut;
   bool DenyLoanPage;
   bool RecheckPatronEligibility;
-  int RequestedRecalledOption; // which patron activity tabs show requests and recalls: 0, 1 or 2
+  qint64 RequestedRecalledOption; // which patron activity tabs show requests and recalls: 0, 1 or 2
   bool CheckedOutWithdrawal;
   std::array<TInstitutionStatus, StatusOptionCount> Statuses;
 

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -443,7 +444,10 @@ void TCircBasicOptionsDlg::LoadControls()
 
   IncludeBilledOverdueFines->setChecked(o.IncludeBilledOverdueFines);
   AllowRequestsOnItemsCheckedOutCheckBox->setChecked(o.AllowRequestsOnItemsCheckedOut);
-  RequestedRecalledOptionsRadioGroup->SetItemIndex(o.RequestedRecalledOption);
+  RequestedRecalledOptionsRadioGroup->SetItemIndex(
+      o.RequestedRecalledOption >= 0 && o.RequestedRecalledOption <= std::numeric_limits<int>::max()
+          ? int(o.RequestedRecalledOption)
+          : -1);
   CheckedOutWithdrawalCheckBox->setChecked(o.CheckedOutWithdrawal);
   DenyLoanPageCheckBox->setChecked(o.DenyLoanPage);
   RecheckPatronEligibilityCheckBox->setChecked(o.RecheckPatronEligibility);
@@ -560,7 +564,9 @@ void TCircBasicOptionsDlg::SaveControls()
   o.AllowRequestsOnItemsCheckedOut = AllowRequestsOnItemsCheckedOutCheckBox->isChecked();
   o.DenyLoanPage = DenyLoanPageCheckBox->isChecked();
   o.RecheckPatronEligibility = RecheckPatronEligibilityCheckBox->isChecked();
-  o.RequestedRecalledOption = RequestedRecalledOptionsRadioGroup->ItemIndex();
+  // No button chosen (a code none of them stands for): the stored code stays.
+  if (RequestedRecalledOptionsRadioGroup->ItemIndex() >= 0)
+    o.RequestedRecalledOption = RequestedRecalledOptionsRadioGroup->ItemIndex();
   o.CheckedOutWithdrawal = CheckedOutWithdrawalCheckBox->isChecked();
   // A list whose text names no status keeps the status loaded.
   const auto pairs = StatusPairs();

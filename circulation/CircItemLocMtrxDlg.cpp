@@ -90,11 +90,6 @@ void setPeriodType(QComboBox *combo, int code)
   combo->setCurrentIndex(code >= 1 && code <= combo->count() ? code - 1 : -1);
 }
 
-int periodTypeOf(const QComboBox *combo)
-{
-  return combo->currentIndex() + 1;
-}
-
 void useHomeCurrency(TDruxCurrencyEdit *edit)
 {
   if (MainDM) {
@@ -420,20 +415,20 @@ bool TCircItemLocMtrxDlg::readControls()
   }
   TLocationItemMatrix &m = *FMatrix;
   m.MaterialsPrepPeriod = numberOf(PrepPeriodEdit);
-  m.MaterialsPrepPeriodType = periodTypeOf(PrepTimePeriodTypeComboBox);
+  m.MaterialsPrepPeriodType = ChosenCode(PrepTimePeriodTypeComboBox, m.MaterialsPrepPeriodType, 1);
   m.HoldPickupPeriod = numberOf(HoldPeriodEdit);
-  m.HoldPickupPeriodType = periodTypeOf(HoldPickupPeriodTypeComboBox);
+  m.HoldPickupPeriodType = ChosenCode(HoldPickupPeriodTypeComboBox, m.HoldPickupPeriodType, 1);
   m.MaterialsInspectPeriod = numberOf(InspectionPeriodEdit);
-  m.MaterialsInspectPeriodType = periodTypeOf(InspectionTimePeriodTypeComboBox);
+  m.MaterialsInspectPeriodType = ChosenCode(InspectionTimePeriodTypeComboBox, m.MaterialsInspectPeriodType, 1);
   m.MaterialsDefaultPeriod = numberOf(BookingPeriodEdit);
-  m.MaterialsDefaultPeriodType = periodTypeOf(BookingTimePeriodTypeComboBox);
+  m.MaterialsDefaultPeriodType = ChosenCode(BookingTimePeriodTypeComboBox, m.MaterialsDefaultPeriodType, 1);
   m.MaterialsMinPeriod = numberOf(MinBookingTimeEdit);
-  m.MaterialsMinPeriodType = periodTypeOf(MinBookingTimePeriodCombo);
-  m.PickupAtShelfLocation = MustPickupComboBox->currentIndex();
-  m.DueAtClosingLess = DueAtClosingFor1DayCircComboBox->currentIndex();
-  m.DueAtClosingMore = DueAtClosingForMoreThan1DayCircComboBox->currentIndex();
-  m.UseItemRecordPrice = BillingReplacementPriceCombo->currentIndex();
-  m.FinesAccrueWhenClosed = FinesDuringClosedHoursComboBox->currentIndex();
+  m.MaterialsMinPeriodType = ChosenCode(MinBookingTimePeriodCombo, m.MaterialsMinPeriodType, 1);
+  m.PickupAtShelfLocation = ChosenCode(MustPickupComboBox, m.PickupAtShelfLocation);
+  m.DueAtClosingLess = ChosenCode(DueAtClosingFor1DayCircComboBox, m.DueAtClosingLess);
+  m.DueAtClosingMore = ChosenCode(DueAtClosingForMoreThan1DayCircComboBox, m.DueAtClosingMore);
+  m.UseItemRecordPrice = ChosenCode(BillingReplacementPriceCombo, m.UseItemRecordPrice);
+  m.FinesAccrueWhenClosed = ChosenCode(FinesDuringClosedHoursComboBox, m.FinesAccrueWhenClosed);
   m.DefaultItemPrice = price;
   // No calendar chosen (none stored, or one not among the institution's) keeps the stored id.
   const int calendar = CalendarComboBox->currentIndex();

@@ -209,7 +209,7 @@ QComboBox *TCircLocItemUsrMatrixDlg::periodTypeCombo(QWidget *parent, const QByt
                          const qint64 code = value(v);
                          combo->setCurrentIndex(code >= 1 && code <= 4 ? int(code) - 1 : -1);
                        },
-                       [combo, value](V &v) { value(v) = combo->currentIndex() + 1; }});
+                       [combo, value](V &v) { value(v) = ChosenCode(combo, value(v), 1); }});
   return combo;
 }
 
@@ -235,7 +235,7 @@ QComboBox *TCircLocItemUsrMatrixDlg::yesNoCombo(QWidget *parent, const QByteArra
   QComboBox *combo = listCombo(parent, name, yesNoNames);
   FBindings.push_back(
       {[combo, value](V &v) { combo->setCurrentIndex(value(v) == 0 || value(v) == 1 ? int(value(v)) : -1); },
-       [combo, value](V &v) { value(v) = combo->currentIndex(); }});
+       [combo, value](V &v) { value(v) = ChosenCode(combo, value(v)); }});
   return combo;
 }
 

@@ -499,18 +499,18 @@ TLocationPatronValues TCircLocUserMatrixDlg::ReadControls() const
   v.ProcessingFee = feeOf(ProcessingFeeEdit, QStringLiteral("Processing Fee"));
   v.ProcessingFeeCanceled =
       feeOf(FeeCanceledAtCkeckInEdit, QStringLiteral("Processing Fee Canceled At Check-in"));
-  v.ProcessingFeeBlock = ProcessingFeeForBlockComboBox->currentIndex();
+  v.ProcessingFeeBlock = ChosenCode(ProcessingFeeForBlockComboBox, FRead.ProcessingFeeBlock);
   v.ItemPriceFeeRemain = feeOf(ItemPriceFeeEdit, QStringLiteral("Item Price Fee Remains At Check-in"));
-  v.ItemPriceBlock = ItemPriceFeeForBlockComboBox->currentIndex();
-  v.HoldAvailableCurrent = HoldWhenItemAtLogonLocationComboBox->currentIndex();
-  v.HoldAvailableOther = HoldWhenItemAtAnotherLogonLocationComboBox->currentIndex();
-  v.HoldNoItems = RequestBibsWithNoItemsDruxComboBox->currentIndex();
+  v.ItemPriceBlock = ChosenCode(ItemPriceFeeForBlockComboBox, FRead.ItemPriceBlock);
+  v.HoldAvailableCurrent = ChosenCode(HoldWhenItemAtLogonLocationComboBox, FRead.HoldAvailableCurrent);
+  v.HoldAvailableOther = ChosenCode(HoldWhenItemAtAnotherLogonLocationComboBox, FRead.HoldAvailableOther);
+  v.HoldNoItems = ChosenCode(RequestBibsWithNoItemsDruxComboBox, FRead.HoldNoItems);
   v.ExpirationPeriod = periodOf(ExpirationPeriodEdit);
-  v.ExpirationPeriodType = ExpirationPeriodTypeComboBox->currentIndex() + 1;
+  v.ExpirationPeriodType = ChosenCode(ExpirationPeriodTypeComboBox, FRead.ExpirationPeriodType, 1);
   v.DeletePeriod = periodOf(DeleteRecordPeriodEdit);
-  v.DeletePeriodType = DeleteRecordPeriodTypeComboBox->currentIndex() + 1;
+  v.DeletePeriodType = ChosenCode(DeleteRecordPeriodTypeComboBox, FRead.DeletePeriodType, 1);
   v.AccountStatementPeriod = periodOf(AccountStatementPeriodEdit);
-  v.AccountStatementPeriodType = AccountStatementPeriodTypeComboBox->currentIndex() + 1;
+  v.AccountStatementPeriodType = ChosenCode(AccountStatementPeriodTypeComboBox, FRead.AccountStatementPeriodType, 1);
 
   const auto readDate = [](QRadioButton *fixed, ui::TDateEdit *picker, QCheckBox *box, QTimeEdit *time,
                            QDateTime &date, double &periodTime) {

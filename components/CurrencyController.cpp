@@ -97,6 +97,13 @@ qint64 TCurrencyFormat::ParseText(const QString &text) const
     if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('-'))
       negative = true;
   }
+  // A format that groups thousands with its decimal separator shows the decimals behind the last
+  // one: the others are left out.
+  if (!decimalSeparator.isNull() && decimalSeparator == ThousandSeparator()) {
+    const qsizetype decimals = DecimalDigits() > 0 ? number.lastIndexOf(decimalSeparator) : -1;
+    number = decimals < 0 ? number.remove(decimalSeparator)
+                          : number.left(decimals).remove(decimalSeparator) + number.mid(decimals);
+  }
   // The kept separator is this format's, so it is read as the decimal separator even where the
   // locale uses another one ("1.234,50" in euros on a US English system).
   TFormatSettings settings = FormatSettings;

@@ -258,9 +258,13 @@ void TPatronEditorOptionsForm::SyncWithDb()
                  NumericOnlyRadioButton->setChecked(Options->PasswordCharacters == 2);
                },
                [this] {
-                 Options->PasswordCharacters = AlphanumericRadioButton->isChecked()     ? 0
-                                               : AlphabeticOnlyRadioButton->isChecked() ? 1
-                                                                                        : 2;
+                 // None checked (a code none of them stands for): the stored code stays.
+                 if (AlphanumericRadioButton->isChecked())
+                   Options->PasswordCharacters = 0;
+                 else if (AlphabeticOnlyRadioButton->isChecked())
+                   Options->PasswordCharacters = 1;
+                 else if (NumericOnlyRadioButton->isChecked())
+                   Options->PasswordCharacters = 2;
                }});
   bind(PatronPasswordLengthEdit, o.MinimumPasswordLength);
   bind(MaximumPassWordLengthEdit, o.MaximumPasswordLength);

@@ -10,9 +10,11 @@
 
 TPermissionsDefaultManager::TPermissionsDefaultManager(TOracleSession *session)
 {
-  const TParameter &toggle = FParameters.Add(TParameterKind::Toggle, SystemParameter::DisableNewFeatures);
+  TParameter &toggle = FParameters.Add(TParameterKind::Toggle, SystemParameter::DisableNewFeatures);
   FParameters.Load(session);
   DisableNewFeatures = toggle.Value && toggle.Value->toLongLong() != 0;
+  // The switch left as read keeps the stored value, one no state of a box stands for among them.
+  toggle.Shown = std::optional<QVariant>(DisableNewFeatures ? 1 : 0);
 }
 
 void TPermissionsDefaultManager::Save(TOracleQuery &query, int currentUser)

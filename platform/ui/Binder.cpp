@@ -7,6 +7,11 @@
 #include <limits>
 #include <stdexcept>
 
+qint64 ChosenCode(const QComboBox *list, qint64 stored, int first)
+{
+  return list->currentIndex() < 0 ? stored : qint64(list->currentIndex()) + first;
+}
+
 namespace {
 
 // The dynamic properties a bound control carries.

@@ -14,7 +14,12 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QWidget;
+
+// The code a list shows chosen: its position plus `first`, the code of its first item; `stored`
+// when it shows none (a code none of its items stands for stays until the person picks an item).
+qint64 ChosenCode(const QComboBox *list, qint64 stored, int first = 0);
 
 // Raised when a control holds an amount beyond its column's precision: nothing was taken, and a
 // save that takes its controls fails with the dialog's message.

@@ -223,6 +223,16 @@ TEST(CurrencyFormatTest, ParseKeepsDigitsAndDecimalSeparator)
   SetEuros(euros);
   EXPECT_EQ(euros.ParseText(QStringLiteral("1.234,56 EUR")), 12345600);
   EXPECT_EQ(euros.ParseText(QStringLiteral("-0,5 EUR")), -5000);
+
+  // One that groups thousands with its decimal separator reads its own amounts too: the last one
+  // stands before the decimals, or none does where it shows no decimals.
+  TCurrencyFormat grouped;
+  SetDollars(grouped);
+  grouped.SetThousandSeparator(u'.');
+  EXPECT_EQ(grouped.ParseText(grouped.FormatValue(QStringLiteral("USD"), 12345678900)), 12345678900);
+  EXPECT_EQ(grouped.ParseText(QStringLiteral("1.234.567.50")), 12345675000);
+  grouped.SetDecimalDigits(0);
+  EXPECT_EQ(grouped.ParseText(QStringLiteral("1.234.567")), 12345670000);
 }
 
 TEST(CurrencyFormatTest, EuroSignOnTraditionalChinese)

@@ -293,6 +293,30 @@ void PushToEdges(TOracleSession &session)
   session.Commit();
 }
 
+void PutIntegersPast32Bits(TOracleSession &session)
+{
+  constexpr qint64 past32Bits = Q_INT64_C(3000000000);
+  const QSet<QString> keys = keyColumns(session);
+  for (const TTable &table : tablesOf(session))
+    for (const TColumn &column : table.Columns) {
+      const bool integer = column.Type == QLatin1String("NUMBER") && column.Precision <= 0 &&
+                           column.ScaleGiven && column.Scale == 0;
+      if (!integer || keys.contains(table.Name + QLatin1Char('.') + column.Name) || namesRecord(column) ||
+          table.Name == QLatin1String("SYSTEM_TOGGLE"))
+        continue;
+      TOracleQuery rows;
+      rows.SetSession(&session);
+      rows.SQL().Add(
+          QStringLiteral("select rowid from %1 where %2 is not null").arg(table.Name, column.Name));
+      QStringList rowIds;
+      for (rows.Execute(); !rows.Eof(); rows.Next())
+        rowIds << rows.FieldAsString(0);
+      for (const QString &rowId : rowIds)
+        update(session, table.Name, column.Name, rowId, past32Bits, otInteger);
+    }
+  session.Commit();
+}
+
 void ShowAmountsRounded(TOracleSession &session)
 {
   const QSet<QString> keys = keyColumns(session);
@@ -359,6 +383,59 @@ void EmptyNullableColumns(TOracleSession &session)
       // A check that wants a value: the column keeps its values.
     }
   }
+  session.Commit();
+}
+
+namespace {
+
+// A column whose values are codes a list offers: one or two digits, or a text of one to three
+// characters.
+bool holdsCodes(const TColumn &column)
+{
+  if (isNumber(column))
+    return column.Scale == 0 && column.Precision <= 2;
+  return isText(column) && (column.Characters ? column.CharLength : column.Length) <= 3;
+}
+
+// What a code column holds in place of its codes: the largest number, or question marks as wide.
+QVariant codeNoListOffers(const TColumn &column)
+{
+  if (isNumber(column))
+    return column.Precision == 1 ? 9 : 99;
+  return QString(column.Characters ? column.CharLength : column.Length, QLatin1Char('?'));
+}
+
+} // namespace
+
+void StoreCodesNoListOffers(TOracleSession &session)
+{
+  TOracleQuery query;
+  query.SetSession(&session);
+  const auto run = [&](const QString &sql, const QVariant &value = {}) {
+    query.Clear();
+    query.SQL().Add(sql);
+    if (value.isValid()) {
+      query.DeclareVariable(QStringLiteral("V"), value.typeId() == QMetaType::QString ? otString : otInteger);
+      query.SetVariable(QStringLiteral("V"), value);
+    }
+    try {
+      query.Execute();
+    } catch (const EOracleError &) {
+      // A value a check refuses: the column keeps its values.
+    }
+  };
+  run(QStringLiteral("update SYSTEM_TOGGLE set TOGGLE_VALUE = 99 where TOGGLE_VALUE between 0 and 98"));
+  run(QStringLiteral("update SYSTEM_NUMERIC set VALUE = 99 where VALUE between 0 and 98"));
+  const QSet<QString> keys = keyColumns(session);
+  for (const TTable &table : tablesOf(session))
+    for (const TColumn &column : table.Columns)
+      // A MARC tag names a field of the records (the call number index joins its rules by the
+      // tag's number): no code of a list.
+      if (holdsCodes(column) && !keys.contains(table.Name + QLatin1Char('.') + column.Name) &&
+          !refersToRecord(column.Name) && !column.Name.endsWith(QLatin1String("TAG")))
+        run(QStringLiteral("update %1 set %2 = :V where %2 is not null").arg(table.Name, column.Name) +
+                (isNumber(column) ? QStringLiteral(" and %1 not in (0, 1)").arg(column.Name) : QString()),
+            codeNoListOffers(column));
   session.Commit();
 }
 

@@ -29,6 +29,30 @@ namespace testsupport {
 // index) stays as it was.
 void PushToEdges(TOracleSession &session);
 
+// Puts a whole number past 32 bits (3000000000) in every stored value of every INTEGER column (a
+// NUMBER of no precision and no decimals: the system parameters' values) outside keys, references,
+// indexes and the columns that name a record or a code by their name, as PushToEdges leaves them,
+// and commits: a value another program of the library system may store there, which a dialog that
+// reads it in 32 bits shows wrapped and writes back so. The toggles' values (SYSTEM_TOGGLE) are
+// codes ("6": the ISSN edition), whose meaning past 32 bits is another edition, not a wider
+// number: they keep theirs. A value the schema refuses stays as it was.
+void PutIntegersPast32Bits(TOracleSession &session);
+
+// Rewrites the codes a list, a check box or a radio group shows with values none of them offers, as
+// another program of the library system may store them, and commits; derived from the dictionary:
+// - system parameters: every toggle and numeric row holding a small whole number (0 to 98, a code
+//   a list may offer: a switch, a choice's position or code, a unit) holds 99; a larger one is left
+//   as it is, being no item of any list already;
+// - codes of a row: every stored number of a column of one or two digits (a code, a kind, a format,
+//   a position in a list) holding other than 0 and 1 (a flag, which a check box shows) holds its
+//   column's largest (9, 99), and every stored text of a column of one to three characters (an
+//   indicator, a category, a format, a code of an exchange standard) a text of question marks as
+//   wide, outside keys, references, indexes (the values the system looks rows up by) and the
+//   columns that name a record by their names (*ID, *_BY, *LOCATION, *GROUP, *PARENT, *CATEGORY)
+//   and the MARC tags (*TAG), which name fields of the records.
+// A value the schema refuses (a check) stays as it was.
+void StoreCodesNoListOffers(TOracleSession &session);
+
 // Rewrites the edge database for the checks that a dialog keeps an amount its currency shows
 // rounded, and commits: the home currency shows no decimals, and every amount (a number of twelve
 // digits or more, the hundredths of an amount, outside the columns PushToEdges leaves alone) holds

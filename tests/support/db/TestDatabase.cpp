@@ -64,8 +64,11 @@ void finishDemo(const QString &path, TTestDatabase::TKind kind)
   query.SQL().Add(QStringLiteral("begin dba_util.Refresh_Sequences; end;"));
   query.Execute();
   session.Commit();
-  if (kind == TTestDatabase::Edge || kind == TTestDatabase::EdgeNulls)
+  if (kind == TTestDatabase::Edge || kind == TTestDatabase::EdgeNulls) {
     PushToEdges(session);
+    PutIntegersPast32Bits(session);
+    StoreCodesNoListOffers(session);
+  }
   if (kind == TTestDatabase::EdgeNulls)
     EmptyNullableColumns(session);
   session.LogOff();

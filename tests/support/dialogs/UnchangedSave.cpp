@@ -112,23 +112,39 @@ void typeInto(QLineEdit &edit, const QString &text)
   }
 }
 
-// The texts of a sign and of a letter with a digit that the edit takes pasted (Shift+Insert, over
-// its whole text), though typed into the emptied edit it leaves the sign or the letter out; its text
-// is put back after each.
+// The texts of a sign, of a letter and of a number of forty digits that the edit takes pasted
+// (Shift+Insert, over its whole text), though typed into the emptied edit it leaves the sign or the
+// letter out, or takes fewer of the digits; its text is put back after each.
 QStringList tookUntyped(QLineEdit &edit)
 {
   QStringList took;
   const QString shown = edit.text();
+  const QString number(40, QLatin1Char('9'));
   const auto brought = [](const QString &text, QChar c) { return text.count(c); };
-  for (const auto &[pasted, added] : {std::pair{QStringLiteral("-5"), QLatin1Char('-')},
-                                      std::pair{QStringLiteral("a9"), QLatin1Char('a')}}) {
+  for (const auto &[pasted, added] :
+       {std::pair{QStringLiteral("-5"), QLatin1Char('-')}, std::pair{QStringLiteral("a9"), QLatin1Char('a')},
+        std::pair{number, QLatin1Char('9')}}) {
     typeInto(edit, pasted);
-    const qsizetype typed = brought(edit.text(), added);
+    qsizetype typed = brought(edit.text(), added);
+    if (pasted == number) {
+      // Digits are typed over the text shown as well, which an edit that types nothing into an
+      // empty text takes (an amount's edit types its digits into the amount it shows).
+      edit.setText(shown);
+      edit.selectAll();
+      for (const QChar c : pasted) {
+        QKeyEvent press(QEvent::KeyPress, int(c.unicode()), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&edit, &press);
+      }
+      // An edit keeps a text stored longer than it takes typed as long when it is replaced (its
+      // limit is no cause to cut what another program stored): so many digits a paste over it
+      // keeps.
+      typed = std::max({typed, brought(edit.text(), added), shown.size()});
+    }
     edit.setText(shown);
     edit.selectAll();
     PasteInto(&edit, pasted, TPasteWay::ShiftInsert);
     if (edit.text() != shown && brought(edit.text(), added) > typed)
-      took << pasted;
+      took << (pasted.size() > 10 ? QStringLiteral("%1 digits").arg(pasted.size()) : pasted);
     edit.setText(shown);
   }
   return took;

@@ -33,11 +33,12 @@ struct TPastedEdit {
 // nines) into an edit that takes only digits, a number of one decimal more than it shows into one
 // that shows decimals, else the edit's text followed by two-byte characters one past its limit (or
 // past the widest column, 4,000, when it has none). Answers each edit with the text it then shows.
-// Every such edit is first pasted a sign and a letter with a digit ("-5", "a9") as a person pastes
-// them (Shift+Insert, over its whole text); one it takes where the same keys typed into the emptied
-// edit leave the sign or the letter out is named in TookUntyped, and the edit's text is put back. So is an
-// edit the form shows disabled (one a check box or a choice enables), enabled for the pastes only; it is
-// answered only where it took one (Edited false).
+// Every such edit is first pasted a sign, a letter and a number of forty digits ("-5", "a9", forty
+// nines) as a person pastes them (Shift+Insert, over its whole text); one it takes where the same
+// keys typed into the emptied edit leave the sign or the letter out, or fewer of the digits in, is
+// named in TookUntyped, and the edit's text is put back. So is an edit the form shows disabled
+// (one a check box or a choice enables), enabled for the pastes only; it is answered only where it
+// took one (Edited false).
 std::vector<TPastedEdit> PastePastEveryLimit(TForm &form);
 // Types, into the first row of every number column of the form's grids (a list pane's text column
 // whose field is stored in a number column, TListColumn::Scale; a tree's column under
