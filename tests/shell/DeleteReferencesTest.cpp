@@ -27,12 +27,17 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
 #include "tests/shell/OwnGrids.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/db/ReferringColumns.h"
 #include "tests/support/dialogs/DialogChanges.h"
 #include "tests/support/dialogs/EveryDialog.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -253,6 +258,8 @@ struct TReferrer {
   bool goes = false;
   // A job that names the record in its arguments (table and column are JOB_SCHEDULE's).
   std::optional<testsupport::TReferringJob> job = std::nullopt;
+  // The record's table.
+  QString parentTable = {};
   QString describe() const
   {
     if (job)
@@ -263,6 +270,52 @@ struct TReferrer {
   // Whether the record's delete takes the referring rows along.
   bool takesRows() const { return cascades || goes; }
 };
+
+// The tables whose rows keep a record's id after the record goes as history of the library system's
+// other programs, which no command of the tool writes (checked below), with the reason.
+const QMap<QString, QString> &HistoryKept()
+{
+  static const QMap<QString, QString> tables = {
+      {QStringLiteral("AUTHORITY_PUBLISHER"),
+       QStringLiteral("publisher numbers handed out under an ISBN prefix outlive the prefix's code")},
+      {QStringLiteral("EXCHANGE_RATE_ERROR"),
+       QStringLiteral("the server's currency-rate job logs its failures under the currency's code")},
+  };
+  return tables;
+}
+
+// Every column the inventory marks kept names a record whose delete keeps its row, or lies in a
+// table of history; no source of the tool writes such a table.
+TEST(HistoryKeptTest, NoCommandOfTheToolWritesATableOfHistory)
+{
+  const QDir source(testsupport::sourceFolder());
+  ASSERT_TRUE(source.exists(QStringLiteral("schema/referring-columns.txt")));
+  QStringList writers;
+  for (const QString &table : HistoryKept().keys()) {
+    const QRegularExpression write(
+        QStringLiteral("\\b(insert\\s+into|update|delete\\s+from|merge\\s+into)\\s+(\\w+\\.)?%1\\b")
+            .arg(table),
+        QRegularExpression::CaseInsensitiveOption);
+    QDirIterator files(source.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QString path = files.next();
+      const QString relative = source.relativeFilePath(path);
+      if (relative.startsWith(QLatin1String("tests/")) || relative.startsWith(QLatin1String("build")))
+        continue;
+      QFile file(path);
+      if (file.open(QIODevice::ReadOnly) && write.match(QString::fromUtf8(file.readAll())).hasMatch())
+        writers << relative + QStringLiteral(" writes ") + table;
+    }
+  }
+  EXPECT_EQ(writers.join(u'\n'), QString());
+  // A staff user's delete keeps his row, inactive (the sweeps check the id still names it): the only
+  // record whose delete keeps its row.
+  for (const testsupport::TReferringColumn &column : testsupport::ReferringColumns().referring)
+    if (column.kept && column.parentTable != QLatin1String("USERS"))
+      EXPECT_TRUE(HistoryKept().contains(column.table))
+          << column.name().toStdString() << " is kept, though its record's delete takes the row";
+}
 
 class TReferencesSweep : public TEveryDialogTest {
 protected:
@@ -287,11 +340,11 @@ protected:
                                   "c.COLUMN_NAME = '%2' and p.CONSTRAINT_NAME = r.R_CONSTRAINT_NAME "
                                   "and p.TABLE_NAME = '%3'")
                        .arg(column.table, column.column, table)) == QLatin1String("CASCADE"),
-             column.parentColumn, column.kept, column.goes});
+             column.parentColumn, column.kept, column.goes, std::nullopt, table});
     for (const testsupport::TReferringJob &job : testsupport::ReferringColumns().jobs)
       if (job.parentTable == table)
         found.push_back({QStringLiteral("JOB_SCHEDULE"), QStringLiteral("COMMAND_ARGUMENTS"), false,
-                         job.parentColumn, false, false, job});
+                         job.parentColumn, false, false, job, table});
     return found;
   }
 
@@ -305,6 +358,13 @@ protected:
     const int rows = rowCount(referrer.table);
     if (referrer.kept) {
       EXPECT_TRUE(!stays || keeps) << "a row that keeps the id after the record goes kept the record";
+      // A row keeps the id only where that holds: the id still names a stored row (the record's
+      // delete keeps it, as a staff user's does), or the row is history the tool never writes.
+      const bool stillNamed = value(QStringLiteral("select count(*) from %1 where to_char(%2) = '%3'")
+                                        .arg(referrer.parentTable, referrer.parentColumn, named))
+                                  .toInt() > 0;
+      EXPECT_TRUE(stillNamed || HistoryKept().contains(referrer.table))
+          << "a row keeps the id of a record that is gone, and no reason for it holds";
       EXPECT_EQ(referring(referrer, named), before)
           << "a row that keeps the id after the record goes lost it";
       EXPECT_EQ(rows, rowsBefore) << "a row that keeps the id after the record goes was deleted";
