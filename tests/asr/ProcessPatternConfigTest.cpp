@@ -121,6 +121,21 @@ TEST_F(ProcessPatternConfigTest, OpensOnTheFirstPatternWithItsSettingsAndTheTime
   });
 }
 
+// Process Time and Every take whole numbers up to 2147483647 and are wide enough to show one (an
+// edit a few pixels wide showed "25" of a stored 125).
+TEST_F(ProcessPatternConfigTest, ProcessTimeAndEveryShowTheLongestNumberTheyTake)
+{
+  open([](TASRProcessPatternConfigForm &dlg) {
+    for (QLineEdit *edit : {dlg.ProcessTimeEdit, dlg.DurationEdit}) {
+      SCOPED_TRACE(edit->objectName().toStdString());
+      edit->setText(QStringLiteral("2147483647"));
+      EXPECT_EQ(edit->text(), "2147483647");
+      EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()));
+    }
+    dlg.CloseButton->click();
+  });
+}
+
 TEST_F(ProcessPatternConfigTest, ANewPatternCannotGenerateYetApplySavesItWithItsDefaults)
 {
   const int id = Rows("select ASR_PROCESSING_PATTERN_ID_SEQ.NEXTVAL from dual").value(0).toInt() + 1;
