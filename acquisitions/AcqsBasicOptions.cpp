@@ -399,13 +399,16 @@ void TAcqsBasicOptionsDlg::bindOptions()
       {CreateItemsAtPOSave, CreateItemsAtReceipt, &o.CreateItemsAtPOSave}};
   for (const auto &[whenTrue, whenFalse, field] : pairs) {
     FBinder.Bind(whenTrue, *field);
-    FBinder.Add({whenFalse, [whenFalse, field] { whenFalse->setChecked(!*field); }, [] {}});
+    FBinder.Add(
+        {whenFalse, [whenFalse = whenFalse, field = field] { whenFalse->setChecked(!*field); }, [] {}});
   }
   // A number beyond the option (64 bits) is refused, not stored wrapped.
   for (const auto &[edit, field] : {std::pair{TotalPOQuantityThresholdDruxNumericEdit, &o.POQuantityThreshold},
                                     std::pair{RetainPeriodDruxNumericEdit, &o.PRRetainPeriod}}) {
-    FBinder.Add({edit, [edit, field] { edit->SetValue(*field); },
-                 [edit, field] { *field = WholeNumber::TakeLarge(std::trunc(edit->GetValue())); }, true});
+    FBinder.Add(
+        {edit, [edit = edit, field = field] { edit->SetValue(*field); },
+         [edit = edit, field = field] { *field = WholeNumber::TakeLarge(std::trunc(edit->GetValue())); },
+         true});
     StoredIn(edit, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
   }
   FBinder.Bind(RetainPeriodUnitsCombo, o.PRRetainPeriodUnits);

@@ -23,7 +23,6 @@ using namespace PRGroupField;
 
 namespace {
 
-constexpr int globalColumn = 0;
 constexpr int descriptionColumn = 1;
 constexpr int locationColumn = 2;
 

@@ -56,7 +56,6 @@ constexpr std::array<TCodeEntry, 8> marcVersions = {{{0, "MARC21"},
                                                      {8, "KIV"}}};
 
 constexpr int Unimarc = 1;
-constexpr int Catmarc = 5;
 
 template <size_t N> QStringList captions(const std::array<TCodeEntry, N> &table)
 {

@@ -226,7 +226,7 @@ void TPublisherPrefixConfigForm::SetUpCodes(TListPane &pane, const QString &tree
   pane.StoreText = [this](TListRow &row, int column, const QString &text) {
     StoreCode(RowItem<IPublisherCodes>(row), column, text);
   };
-  addButton->SetOnClick([this, &pane, list, add] {
+  addButton->SetOnClick([&pane, list, add] {
     if (pane.Grid->IsEditing())
       pane.Grid->EndEditNode();
     add();

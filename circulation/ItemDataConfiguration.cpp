@@ -23,7 +23,6 @@
 namespace {
 
 constexpr TColumnIndex itemClassColumn = 0;
-constexpr TColumnIndex collectionCodeColumn = 1;
 
 // The text attached to the id; empty for an id not in the list.
 QString textOf(const std::vector<std::pair<int, QString>> &list, int id)

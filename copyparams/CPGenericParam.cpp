@@ -1090,10 +1090,13 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
           // The batch wrote nothing: its rows go again one by one, the page read again up to them.
         }
         sourceQuery.Execute();
-        for (row = 0; row < first;)
+        row = 0;
+        while (row < first)
           next();
-        for (; row < end; next())
+        while (row < end) {
           writeRow();
+          next();
+        }
         continue;
       }
       writeRow();

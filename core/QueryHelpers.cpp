@@ -5,6 +5,7 @@ namespace {
 template <class... Visitors> struct TOverloaded : Visitors... {
   using Visitors::operator()...;
 };
+template <class... Visitors> TOverloaded(Visitors...) -> TOverloaded<Visitors...>;
 
 } // namespace
 

@@ -40,17 +40,17 @@ void Sort(const IIteratorPtr &first, const IIteratorPtr &last, const IBinaryPred
 
 // Functors from callables taking the item as interface I; an item that does not answer I raises
 // EIntfCastError "Interface not supported".
+template <class I> I &FunctorItemAs(const IInterfacePtr &item)
+{
+  if (I *typed = InterfaceCast<I>(item.get()))
+    return *typed;
+  throw EIntfCastError(QStringLiteral("Interface not supported"));
+}
+
 template <class I, class F> class TUnaryFunctor final : public IUnaryFunctor {
 public:
   explicit TUnaryFunctor(F function) : FFunction(std::move(function)) {}
-  bool Execute(const IInterfacePtr &item) override { return FFunction(As(item)); }
-
-  static I &As(const IInterfacePtr &item)
-  {
-    if (I *typed = InterfaceCast<I>(item.get()))
-      return *typed;
-    throw EIntfCastError(QStringLiteral("Interface not supported"));
-  }
+  bool Execute(const IInterfacePtr &item) override { return FFunction(FunctorItemAs<I>(item)); }
 
 private:
   F FFunction;
@@ -61,7 +61,7 @@ public:
   explicit TBinaryPredicate(F function) : FFunction(std::move(function)) {}
   bool Execute(const IInterfacePtr &a, const IInterfacePtr &b) override
   {
-    return FFunction(TUnaryFunctor<I, F>::As(a), TUnaryFunctor<I, F>::As(b));
+    return FFunction(FunctorItemAs<I>(a), FunctorItemAs<I>(b));
   }
 
 private:

@@ -106,8 +106,9 @@ void TInstitutionLocationManager::WriteLocationOrder(TOracleQuery &query) const
 
 bool TInstitutionLocationManager::save(void (TInstitutionLocationManager::*write)(TOracleQuery &) const)
 {
-  return SaveInScope(MainDM->MainSession, [&](TSaveScope &) { (this->*write)(*FQuery); },
-                     {.Other = DialogText::DatabaseNotUpdated});
+  return SaveInScope(
+      MainDM->MainSession, [&](TSaveScope &) { (this->*write)(*FQuery); },
+      TDialogErrorTexts{.Other = DialogText::DatabaseNotUpdated});
 }
 
 bool TInstitutionLocationManager::SaveInstitutionOrder()

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-TStatusCodesManager::TStatusCodesManager(int institutionId) : FInstitutionId(institutionId)
+TStatusCodesManager::TStatusCodesManager(int institutionId)
 {
   Load(QStringLiteral("select * from ITEM_STATUS where INSTITUTION_ID = :InstitutionId  order by NAME"),
        "InstitutionId", institutionId);

@@ -36,5 +36,4 @@ private:
 
   std::vector<std::unique_ptr<TStatusCodeRecord>> FStatuses;
   std::vector<TStatusCodeRecord *> FByCode;
-  int FInstitutionId;
 };

@@ -674,7 +674,7 @@ void TMainForm::DeleteGroup()
   // whose primary group it is counts, wherever he logs in. A primary group keeps 0 for none, so it
   // carries no key.
   const int groupId = idOf(node).toInt();
-  const auto members = [this, groupId] {
+  const auto members = [groupId] {
     return countOf(QStringLiteral("select (select count(*) from USERS where PRIMARY_GROUP = :GroupID) + (select "
                                   "count(*) from USER_TEMPLATE where PRIMARY_GROUP = :GroupID) + (select "
                                   "count(*) from GROUPS where PRIMARY_GROUP = :GroupID) from dual"),

@@ -635,7 +635,7 @@ void TSysUserGeneralDlg::BindUser()
   for (auto [edit, limit] : {std::pair{InteractionLimitEdit, &user.InteractionLimit},
                              std::pair{Z3950DownloadLimitEdit, &user.Z3950DownloadLimit},
                              std::pair{MaxSessionsEdit, &user.MaxSessions}})
-    b.Add({edit, [edit, limit] { edit->setText(limitText(*limit)); }, [] {}});
+    b.Add({edit, [edit = edit, limit = limit] { edit->setText(limitText(*limit)); }, [] {}});
   b.ShowOnly(InteractionCountEdit, user.InteractionCount);
   b.ShowOnly(Z3950DownloadCountEdit, user.Z3950DownloadCount);
   b.Bind(UserTypeComboBox, user.UserType);

@@ -104,7 +104,7 @@ TUserSearch::TUserSearch(QWidget *owner)
   addRow(QStringLiteral("Institution"), InstitutionEdit);
   addRow(QStringLiteral("User Type"), UserTypeComboBox);
   addRow(QStringLiteral("ISO Country"), ISOCountryComboBox);
-  const auto listWithButtons = [this](QTreeWidget *list, TButton *add, TButton *remove) {
+  const auto listWithButtons = [](QTreeWidget *list, TButton *add, TButton *remove) {
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(add);

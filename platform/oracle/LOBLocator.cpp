@@ -17,8 +17,9 @@ QString quoted(const QString &name)
 
 } // namespace
 
-TLOBLocator::TLOBLocator(TOracleSession *session, TOracleVariableType type, QObject *owner)
-    : QObject(owner), FSession(session), FType(type)
+// The layer keeps every large object as text: the type (otCLOB) asks for nothing more.
+TLOBLocator::TLOBLocator(TOracleSession *session, TOracleVariableType, QObject *owner)
+    : QObject(owner), FSession(session)
 {}
 
 void TLOBLocator::Attach(const QString &table, const QString &column, qint64 rowId)

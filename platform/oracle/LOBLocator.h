@@ -32,7 +32,6 @@ private:
   void requireCell() const;
 
   QPointer<TOracleSession> FSession;
-  TOracleVariableType FType;
   QString FTable;
   QString FColumn;
   qint64 FRowId = 0;

@@ -1113,7 +1113,7 @@ int TOracleQuery::requireField(const QString &name) const
 
 const TOracleQuery::TCell &TOracleQuery::cell(int index) const
 {
-  static const TCell none;
+  static const TCell none{};
   checkFieldIndex(index);
   if (Eof())
     return none;

@@ -483,7 +483,9 @@ void TSchemaLoader::createTable(TStatement &s)
   if (s.accept("OR"))
     s.expect("REPLACE");
   s.expect("TABLE");
-  const auto [owner, table] = s.qualifiedName();
+  QString owner;
+  QString table;
+  std::tie(owner, table) = s.qualifiedName();
   std::vector<TColumnDef> columns;
   std::vector<TKeyDef> keys;
   std::vector<TCheckDef> checks;

@@ -24,19 +24,22 @@ namespace ui {
 // form closes when its modal result is set. Exceptions never reach Qt's event loop.
 void RunHandler(const std::function<void()> &handler);
 
+// Calls a handler with the signal's arguments, or with none when it takes none.
+template <typename Handler, typename... Args> void CallHandler(const Handler &handler, Args &...args)
+{
+  if constexpr (std::is_invocable_v<const Handler &, Args &...>)
+    handler(args...);
+  else
+    handler();
+}
+
 // Connects a signal to a handler run through RunHandler. The handler takes the signal's
 // arguments or none. The connection ends with the context object.
 template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection OnEvent(Sender *sender, Signal signal, QObject *context, Handler handler)
 {
-  return QObject::connect(sender, signal, context, [handler](auto &&...args) {
-    RunHandler([&] {
-      if constexpr (std::is_invocable_v<const Handler &, decltype(args)...>)
-        handler(args...);
-      else
-        handler();
-    });
-  });
+  return QObject::connect(sender, signal, context,
+                          [handler](auto &&...args) { RunHandler([&] { CallHandler(handler, args...); }); });
 }
 
 // A modal run counts handlers from zero again, as the original's nested modal loop did: inside it

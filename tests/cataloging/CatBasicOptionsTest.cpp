@@ -416,7 +416,7 @@ TEST_F(CatBasicOptionsTest, ACatalogRecordOfAnyKindDisablesTheValueFor003)
     SCOPED_TRACE(insert);
     reconnectToFreshDatabase();
     exec(QString::fromLatin1(insert));
-    open([&](TCatBasicOptionsDlg &dlg) {
+    open([&, &frozen = frozen](TCatBasicOptionsDlg &dlg) {
       EXPECT_EQ(dlg.ValueFor003Edit->isEnabled(), !frozen);
       dlg.OKBtn->click();
     });

@@ -289,7 +289,7 @@ TEST_F(PublisherPrefixConfigTest, ACodeARangeNamesIsNotDeleted)
                                         std::pair(&countries, dlg.DeleteCountryCodeButton)})
       for (const int row : {0, 1}) {
         codes->Select({row});
-        EXPECT_EQ(Told([&] { button->click(); }), QStringList{inUse}) << row;
+        EXPECT_EQ(Told([&, &button = button] { button->click(); }), QStringList{inUse}) << row;
       }
     EXPECT_EQ(industries.Column(0), QStringList({"978", "979"}));
     EXPECT_EQ(countries.Column(0), QStringList({"007", "085"}));

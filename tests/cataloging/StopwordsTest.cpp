@@ -165,7 +165,7 @@ TEST_F(StopwordsTest, AnEditedWordMovesToItsPlaceWhenACellIsSelected)
   };
   for (const auto &[how, select] : selections) {
     SCOPED_TRACE(how);
-    open([&](TCatStopwordsDlg &dlg) {
+    open([&, &select = select](TCatStopwordsDlg &dlg) {
       dlg.activateWindow();
       dlg.BibliographicGrid->setFocus();
       EXPECT_TRUE(TListDriver(dlg.BibliographicGrid).Type(2, 0, "ab"));

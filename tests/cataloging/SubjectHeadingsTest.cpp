@@ -267,7 +267,7 @@ TEST_F(SubjectHeadingsTest, AThesaurusThatCannotBeDeletedStaysTickedAndIsTold)
   for (const auto &[code, told] :
        {std::pair{2292, headingInUse}, std::pair{1, QStringLiteral("Database was not updated")}}) {
     SCOPED_TRACE(code);
-    open([&](TSubjectHeadingsDlg &dlg) {
+    open([&, &code = code, &told = told](TSubjectHeadingsDlg &dlg) {
       MainDM->MainSession->ResetExecutionCount();
       MainDM->MainSession->InjectFault(1, code);
       Scripted().AnswerMessage(mrOk);
@@ -389,7 +389,7 @@ TEST_F(SubjectHeadingsTest, WithoutLibraryThesauriTypingIntoTheBlankRowAddsOne)
   exec("delete from SUBJECT_THESAURUS where THESAURUS_ID >= 100");
   for (const auto &[column, name, label] : {std::tuple{0, "reg", ""}, std::tuple{1, "d", "Regional"}}) {
     SCOPED_TRACE(column);
-    openMultiple([&](TMultipleSubjectHeadingsDlg &dlg) {
+    openMultiple([&, &column = column, &name = name, &label = label](TMultipleSubjectHeadingsDlg &dlg) {
       const TListDriver library(dlg.LibraryDefinedThesauriGrid);
       EXPECT_EQ(library.Column(0), QStringList({""}));
       EXPECT_TRUE(dlg.LibraryDefined().empty());
@@ -440,7 +440,7 @@ TEST_F(SubjectHeadingsTest, ALibraryThesaurusThatCannotBeDeletedStaysAndIsTold)
   for (const auto &[code, told] :
        {std::pair{2292, thesaurusInUse}, std::pair{1400, QStringLiteral("The database was not updated")}}) {
     SCOPED_TRACE(code);
-    openMultiple([&](TMultipleSubjectHeadingsDlg &dlg) {
+    openMultiple([&, &code = code, &told = told](TMultipleSubjectHeadingsDlg &dlg) {
       TListDriver(dlg.LibraryDefinedThesauriGrid).Select({0});
       MainDM->MainSession->ResetExecutionCount();
       MainDM->MainSession->InjectFault(1, code);

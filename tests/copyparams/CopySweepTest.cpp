@@ -573,7 +573,7 @@ TEST_F(CopySweepTest, TheRunWithEveryNodeTickedKeepsTheTargetsRecordsAndTheirCho
     openCopyDialog([&](TCPMainFormDlg &dialog) {
       for (const auto &[item, database] :
            {std::pair{dialog.SourceConnect, sourceOf(kind).Path()}, std::pair{dialog.TargetConnect, path}}) {
-        Scripted().AnswerModal([database](TForm &shown) {
+        Scripted().AnswerModal([database = database](TForm &shown) {
           auto &logon = dynamic_cast<TOracleLogonForm &>(shown);
           logon.OraclePasswordEdit->setText(DbPassword);
           logon.DatabaseCombo->setEditText(database);

@@ -227,11 +227,12 @@ TEST_F(SaveBlocksTest, AFailedWriteOfTheCommitIsToldApartFromAFailedSync)
     else
       Scripted().AnswerMessage(mrOk);
     Scripted().ClearRequests();
-    const bool saved = SaveInScope(&Session(),
-                                   [&](TSaveScope &) {
-                                     Run(insertInstitution, {{"Id", 1}, {"Name", "North"}});
-                                   },
-                                   {.Other = "other"});
+    const bool saved = SaveInScope(
+        &Session(),
+        [&](TSaveScope &) {
+          Run(insertInstitution, {{"Id", 1}, {"Name", "North"}});
+        },
+        TDialogErrorTexts{.Other = "other"});
     EXPECT_EQ(saved, attempt == 2) << attempt;
     EXPECT_FALSE(Session().InTransaction()) << attempt;
     for (const auto &box : Scripted().Requests(testsupport::Request::Message))
@@ -257,16 +258,16 @@ TEST_F(SaveBlocksTest, EveryFailureOfASaveOutsideAFormIsUndoneAndTold)
     if (point.Number)
       Scripted().AnswerMessage(mrOk);
     point.Arm(&session, database.Path());
-    const bool saved =
-        SaveInScope(&session,
-                    [&](TSaveScope &) {
-                      for (int id : {1, 2}) {
-                        auto query = SessionQuery(&session);
-                        SetStatement(*query, insertInstitution, {{"Id", id}, {"Name", "North"}});
-                        query->Execute();
-                      }
-                    },
-                    {.Other = "other"});
+    const bool saved = SaveInScope(
+        &session,
+        [&](TSaveScope &) {
+          for (int id : {1, 2}) {
+            auto query = SessionQuery(&session);
+            SetStatement(*query, insertInstitution, {{"Id", id}, {"Name", "North"}});
+            query->Execute();
+          }
+        },
+        TDialogErrorTexts{.Other = "other"});
     point.Saved();
     point.Told = !saved && Scripted().Requests(testsupport::Request::Message).size() == 1;
   });

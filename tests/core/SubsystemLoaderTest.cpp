@@ -44,7 +44,11 @@ TEST_F(SubsystemLoaderTest, EveryLookUpLoadsTheSubsystemsOnce)
       {"FindClass", [] { return bool(TDialogRegistry::Instance().FindClass(ProbeClass)); }},
       {"Contains", [] { return TDialogRegistry::Instance().Contains(ProbeKey); }},
       {"ServiceInstalled", [] { return ServiceInstalled<IProbeService>(); }},
-      {"Service", [] { return &Service<IProbeService>() != nullptr; }},
+      {"Service",
+       [] {
+         Service<IProbeService>();
+         return true;
+       }},
   };
   for (const auto &[name, lookUp] : lookUps) {
     SCOPED_TRACE(name);

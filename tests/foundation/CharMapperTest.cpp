@@ -129,9 +129,10 @@ TEST_F(CharMapperTest, MapStringGivesTheRulesKeyOfTheUtf8Bytes)
   const auto rules = load("65 -> PUT 97 98 99\n66\n67 -> PUT 67\n68 69 -> PUT 52\n. -> PUT 60 . 62\n");
   const auto exactOnly = load("65 -> PUT 97 98 99\n66\n67 -> PUT 67\n");
   for (TCharMapper *mapper : {shipped.get(), rules.get(), exactOnly.get()}) {
-    for (const QString text : {QString(), QStringLiteral("Central Library_1234"), QStringLiteral("AAAAAAAAAA"),
-                               QStringLiteral("BBB"), QStringLiteral("CAB"), QStringLiteral("ADEC"),
-                               QStringLiteral("A-C"), QString::fromUtf8("Zürich A"), QStringLiteral("CA\u00e9")}) {
+    for (const QString &text :
+         {QString(), QStringLiteral("Central Library_1234"), QStringLiteral("AAAAAAAAAA"),
+          QStringLiteral("BBB"), QStringLiteral("CAB"), QStringLiteral("ADEC"), QStringLiteral("A-C"),
+          QString::fromUtf8("Zürich A"), QStringLiteral("CA\u00e9")}) {
       SCOPED_TRACE(text.toStdString());
       const QByteArray expected = mapper->MapBytes(text.toUtf8());
       EXPECT_EQ(mapper->MapString(text), expected);

@@ -363,7 +363,7 @@ TEST_F(CurrenciesTest, ScheduleAndUnscheduleWorkOnTheChosenJobAlone)
   open([&](TSysCurrencyDlg &dlg) {
     for (const auto &[item, caption] : {std::pair{0, "Currency Update"}, {1, "Alternate Currency Update"}}) {
       dlg.ScheduleUnScheduleRadioGroup->SetItemIndex(item);
-      Scripted().AnswerModal([&, caption = QString::fromLatin1(caption)](TForm &form) {
+      Scripted().AnswerModal([&, &item = item, caption = QString::fromLatin1(caption)](TForm &form) {
         auto &scheduler = dynamic_cast<TSchedulingForm &>(form);
         EXPECT_EQ(scheduler.ProcessNameLabel->text(), caption);
         EXPECT_EQ(scheduler.ScheduleInformation()->GetJobId(), 501 + item);

@@ -306,8 +306,8 @@ TEST_F(SysLocNamesTest, TheFloatingThresholdEditsHaveTheirCaptionsBesideThem)
                                  std::pair{dlg.AcceptFloatEdit, "Max item count threshold"}}) {
       SCOPED_TRACE(caption);
       const QList<QLabel *> labels = dlg.findChildren<QLabel *>();
-      const auto label =
-          std::find_if(labels.begin(), labels.end(), [&](QLabel *l) { return l->buddy() == edit; });
+      const auto label = std::find_if(labels.begin(), labels.end(),
+                                      [&, &edit = edit](QLabel *l) { return l->buddy() == edit; });
       ASSERT_NE(label, labels.end());
       EXPECT_EQ((*label)->text(), caption);
       EXPECT_TRUE((*label)->isVisible());

@@ -172,7 +172,7 @@ TEST_F(SysStatusesTest, ASystemStatusOrOneItemsCarryKeepsItsCodeButNotItsName)
   exec("insert into ITEM_ITEM_STATUS (ITEM_ID, ITEM_STATUS_ID) values (1, 202)");
   for (const auto &[id, code] : {std::pair{201, 4705}, {202, 2150}}) {
     SCOPED_TRACE(code);
-    modify(id, [&](TSysStatusesDlg &dlg) {
+    modify(id, [&, &code = code](TSysStatusesDlg &dlg) {
       EXPECT_FALSE(dlg.FirstDigitCombo->isEnabled());
       EXPECT_FALSE(dlg.SecondDigitCombo->isEnabled());
       EXPECT_FALSE(dlg.LastDigitsEdit->isEnabled());

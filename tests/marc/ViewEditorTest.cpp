@@ -585,7 +585,7 @@ TEST_F(ViewEditorTest, TheEditorAndItsListEditorsFitTheSmallestScreen)
   for (const TViewTypeInfo &type : ViewTypeInfos())
     kinds[type.Kind].push_back(type.ViewId);
   for (const auto &[kind, types] : kinds)
-    openNew(false, [&](TMARCViewEditForm &editor) {
+    openNew(false, [&, &types = types](TMARCViewEditForm &editor) {
       EXPECT_EQ(OutOfBounds(editor), QStringList()) << "no view";
       for (const int type : types) {
         openFile(editor, viewFile(QStringLiteral("%1.REC").arg(type), type));

@@ -55,7 +55,7 @@ TFormClass recordingClass(const QString &className, const std::map<QString, int>
                          return CreateForm<TRecordingDlg>(owner);
                        }};
   for (const auto &[name, arity] : calls)
-    formClass.ModeCalls[name] = {arity, [name](TForm &, const QVariantList &arguments) {
+    formClass.ModeCalls[name] = {arity, [name = name](TForm &, const QVariantList &arguments) {
                                    QStringList texts;
                                    for (const QVariant &argument : arguments)
                                      texts << argument.toString();

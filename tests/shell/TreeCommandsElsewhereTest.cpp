@@ -407,7 +407,7 @@ TEST_F(TreeCommandsElsewhereTest, ARecordSavedInItsOwnDialogShowsItsStoredCaptio
          "sysdate, sysdate + 30)");
     exec("insert into CALENDAR_CLOSED_DATE (CALENDAR_ID, CATEGORY_ID) values (102, 103)");
     Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
-    Scripted().AnswerModal([&](TForm &form) {
+    Scripted().AnswerModal([&, &edit = edit](TForm &form) {
       edit(form);
       EXPECT_FALSE(form.isVisible()) << Scripted().Messages().join('|').toStdString();
       if (form.isVisible())
@@ -439,7 +439,7 @@ TEST_F(TreeCommandsElsewhereTest, EveryDeleteReadsItsRecordUnderTheWriteLock)
       for (const bool deleted : {false, true}) {
         SCOPED_TRACE(std::string(record.name) + (deleted ? ", deleted" : ", renamed"));
         const QStringList change = deleted ? record.remove : QStringList{record.rename};
-        testsupport::SweepElsewhereBetween([&](testsupport::TElsewhereAt &at) {
+        testsupport::SweepElsewhereBetween([&, &record = record](testsupport::TElsewhereAt &at) {
           reach(record);
           QString changed;
           const auto arm = [&] {

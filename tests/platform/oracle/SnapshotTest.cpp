@@ -26,8 +26,8 @@ END;
 )";
 
 const char *const rows[] = {
-    "insert into SHELF (SHELF_ID, NAME, WIDTH, BUILT) values (3, 'Third', 1.5, to_date('2024-01-02', "
-    "'YYYY-MM-DD'))",
+    ("insert into SHELF (SHELF_ID, NAME, WIDTH, BUILT) values (3, 'Third', 1.5, to_date('2024-01-02', "
+     "'YYYY-MM-DD'))"),
     "insert into SHELF (SHELF_ID, NAME, WIDTH) values (1, 'First', 2)",
     "insert into SHELF (SHELF_ID, NAME) values (2, 'Second')",
     "insert into BOOK (BOOK_ID, SHELF_ID) values (10, 2)",
