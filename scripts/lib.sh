@@ -25,11 +25,13 @@ export CCACHE_BASEDIR="$quarnell_root"
 export CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-# Configures the checked build in build/: the sanitizers, linked with lld, without the benches (the
-# tests do not run them; scripts/bench builds them in a release build of its own). Debug information is
-# line tables only: the sanitizers' reports keep their files and lines, and the build needs a fraction
-# of the disk that full debug information takes in every test program (14 GB against a few).
+# Configures the checked build in build/: clang with the sanitizers, linked with lld, without the
+# benches (the tests do not run them; scripts/bench builds them in a release build of its own). clang
+# compiles the sanitized build in about half the time g++ takes; the shipped build stays g++'s. Debug
+# information is line tables only: the sanitizers' reports keep their files and lines, and the build
+# needs a fraction of the disk that full debug information takes in every test program.
 quarnell_configure_checked() {
   cmake -S "$quarnell_root" -B "$quarnell_root/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNELL_SANITIZE=ON \
-    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DQUARNELL_LINKER=lld -DQUARNELL_BENCHMARKS=OFF
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DQUARNELL_LINKER=lld -DQUARNELL_BENCHMARKS=OFF
 }
