@@ -21,15 +21,20 @@ function(quarnell_library name)
   target_precompile_headers(${name} REUSE_FROM quarnell_pch)
 endfunction()
 
-# quarnell_tests(<name> [LIBS <targets>...] [TIMEOUT <seconds>] [SHARDS <count>])
+# quarnell_tests(<name> [LIBS <targets>...] [TIMEOUT <seconds>] [SHARDS <count>] [COST <seconds>])
 # Builds every .cpp of the current test folder into one executable. CTest runs it as SHARDS
 # processes (gtest's sharding; 6 unless given), each with TIMEOUT seconds (600 unless given): a
-# process costs more than most tests under the sanitizers. With QUARNELL_TEST_PER_CASE every test
+# process costs more than most tests under the sanitizers. COST is what its longest shard was seen
+# to take: CTest starts the costliest shards first, so that on a machine of few cores no long one
+# is left to run alone at the end. With QUARNELL_TEST_PER_CASE every test
 # is registered on its own instead (one process each, 300 seconds: a fault sweep takes long), for
 # local runs. The tests get
 # the source folder and the folder of the template databases made once per test run.
 function(quarnell_tests name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS;COST" "LIBS" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 6)
   endif()
@@ -59,6 +64,7 @@ function(quarnell_tests name)
     add_test(NAME ${name}.${index} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name}.${index} PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
+      COST ${ARG_COST}
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
       FIXTURES_REQUIRED quarnell_test_templates)
   endforeach()
