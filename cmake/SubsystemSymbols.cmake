@@ -47,10 +47,12 @@ if(MODE STREQUAL "IMPORTS")
     endif()
   endforeach()
   # Variables of more than one definition: a template's or an inline one (u, V, v), type
-  # information and virtual tables (V). The loader binds the module's to the program's.
+  # information and virtual tables (V; a compiler may give those of a class with a key function one
+  # definition, D or R, which the program may hold as well). The loader binds the module's to the
+  # program's.
   dynamic_symbols(${MODULE} --defined-only lines)
   foreach(line IN LISTS lines)
-    if(line MATCHES "^([^ @]+) [uVv] ")
+    if(line MATCHES "^([^ @]+) [uVv] " OR line MATCHES "^(_ZT[ISV][^ @]*) [DRV] ")
       string(APPEND exported "  \"${CMAKE_MATCH_1}\";\n")
     endif()
   endforeach()
@@ -77,7 +79,8 @@ elseif(MODE STREQUAL "CHECK")
   foreach(line IN LISTS module_lines)
     if(line MATCHES "^([^ ]+) [BDR] ")
       set(name ${CMAKE_MATCH_1})
-      if(name IN_LIST program_variables AND NOT name MATCHES "^(__bss_start|_edata|_end)$")
+      # Type information and virtual tables the program holds too are bound to its copy (IMPORTS).
+      if(name IN_LIST program_variables AND NOT name MATCHES "^(__bss_start|_edata|_end|_ZT[ISV].*)$")
         list(APPEND shared ${name})
       endif()
     endif()
