@@ -27,7 +27,7 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 
 # Configures the checked build in build/: clang with the sanitizers, linked with lld, without the
 # benches (the tests do not run them; scripts/bench builds them in a release build of its own). clang
-# compiles the sanitized build in about half the time g++ takes; the shipped build stays g++'s. Debug
+# compiles the sanitized build in three fifths of the time g++ takes; the shipped build stays g++'s. Debug
 # information is line tables only: the sanitizers' reports keep their files and lines, and the build
 # needs a fraction of the disk that full debug information takes in every test program.
 quarnell_configure_checked() {
