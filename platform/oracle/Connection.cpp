@@ -979,9 +979,46 @@ bool TConnection::SettleLog()
   return !FLogUnsettled;
 }
 
+namespace {
+
+// The program's statements are a few thousand texts; texts made up with values in them would make
+// the translations kept grow without end on a connection that a long session keeps.
+constexpr int maxTranslations = 10000;
+
+QString translationKey(const QString &text, bool exactOrder)
+{
+  return exactOrder ? QLatin1Char('+') + text : text;
+}
+
+} // namespace
+
+const dialect::TTranslation *
+TConnection::Translated(const QString &text, bool exactOrder,
+                        const std::function<QString(const QStringList &)> &kindsOf) const
+{
+  const auto found = FTranslations.constFind(translationKey(text, exactOrder));
+  if (found == FTranslations.cend())
+    return nullptr;
+  for (const TTranslated &translated : *found)
+    if (kindsOf(translated.translation.TypedBinds) == translated.bindKinds)
+      return &translated.translation;
+  return nullptr;
+}
+
+void TConnection::KeepTranslation(const QString &text, bool exactOrder, TTranslated translated)
+{
+  if (++FTranslationCount > maxTranslations) {
+    FTranslations.clear();
+    FTranslationCount = 1;
+  }
+  FTranslations[translationKey(text, exactOrder)].push_back(std::move(translated));
+}
+
 void TConnection::ReloadDictionary()
 {
   sqlite3 *db = FDb.get();
+  FTranslations.clear();
+  FTranslationCount = 0;
   FColumns.clear();
   FOwners.clear();
   ForgetRowChecks();

@@ -107,8 +107,8 @@ QString cutReturning(const QString &sql, TPreparedStatement &prepared)
 
 // The translation of `text`; with `exactOrder`, every column of whole numbers that may hold a value
 // beyond 64 bits is ordered by the layer (see dialect::TWideNumber).
-dialect::TTranslation translate(TConnection &connection, const QString &text, const TBindTypes &bindTypes,
-                                bool exactOrder)
+dialect::TTranslation translateAnew(TConnection &connection, const QString &text, const TBindTypes &bindTypes,
+                                    bool exactOrder)
 {
   try {
     return dialect::TranslateOracleSql(
@@ -156,6 +156,18 @@ dialect::TTranslation translate(TConnection &connection, const QString &text, co
         900, ErrorText(900, QStringLiteral("%1 at offset %2").arg(error.Detail()).arg(error.Position())),
         error.Position());
   }
+}
+
+// The same, made once per connection for the kinds of the binds the translation depends on.
+dialect::TTranslation translate(TConnection &connection, const QString &text, const TBindTypes &bindTypes,
+                                bool exactOrder)
+{
+  const auto kindsOf = [&bindTypes](const QStringList &binds) { return BindKinds(binds, bindTypes); };
+  if (const dialect::TTranslation *kept = connection.Translated(text, exactOrder, kindsOf))
+    return *kept;
+  dialect::TTranslation translation = translateAnew(connection, text, bindTypes, exactOrder);
+  connection.KeepTranslation(text, exactOrder, {kindsOf(translation.TypedBinds), translation});
+  return translation;
 }
 
 // The translator writes every bind as ":NAME" upper-cased, so SQLite gives each name one

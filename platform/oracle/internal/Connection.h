@@ -157,6 +157,16 @@ public:
   {
     return FStoredColumns.value(table.toUpper());
   }
+  // The translations made on this connection, kept while its dictionary is (a log-on that takes
+  // the connection up again prepares its statements without translating them again). A text has
+  // one per kinds of the binds its translation depends on: `kindsOf` gives them for a list of binds.
+  struct TTranslated {
+    QString bindKinds; // kindsOf(translation.TypedBinds) when it was made
+    dialect::TTranslation translation;
+  };
+  const dialect::TTranslation *Translated(const QString &text, bool exactOrder,
+                                          const std::function<QString(const QStringList &)> &kindsOf) const;
+  void KeepTranslation(const QString &text, bool exactOrder, TTranslated translated);
   // Whether a write can leave a check for the end of the statement, so that the statement must
   // be undone as a whole when that check fails: an update of a key column, and any write of a
   // table that refers to itself.
@@ -240,6 +250,9 @@ private:
   QSet<QString> FSelfReferencingTables;
   QHash<QString, QStringList> FNativeKeys; // "TABLE" and "TABLE.COLUMN" -> key names
   QHash<QString, std::vector<dialect::TStoredColumn>> FStoredColumns;
+  // By the text, with '+' before it for the exact order.
+  QHash<QString, std::vector<TTranslated>> FTranslations;
+  int FTranslationCount = 0;
 };
 
 // The spec under which oracle_value stores a column's values (OracleFunctions.h); 0 for a column

@@ -259,6 +259,34 @@ TEST_F(SessionQueryTest, ALogOnAgainTakesTheConnectionLeftWithNothingOfTheSessio
   EXPECT_EQ(column(*session, "select ITEM_ID from ITEM order by 1"), QStringList({"1", "21", "41"}));
 }
 
+// A text the log-on before ran with a date variable runs again on the same connection with a text
+// variable, which a comparison with a date column converts to a date.
+TEST_F(SessionQueryTest, ALogOnAgainRunsATextAsTheTypesOfItsVariablesNowSay)
+{
+  auto session = logOn();
+  exec(*session, "insert into ITEM (ITEM_ID, SEEN) values (1, to_date('2021-03-15', 'YYYY-MM-DD'))");
+  session->Commit();
+  const auto seen = [&](TOracleVariableType type, const QVariant &value) {
+    TOracleQuery query;
+    query.SetSession(session.get());
+    query.SQL().SetText("select ITEM_ID from ITEM where SEEN = :V");
+    query.DeclareVariable("V", type);
+    query.SetVariable("V", value);
+    QStringList ids;
+    for (query.Execute(); !query.Eof(); query.Next())
+      ids << query.FieldAsString(0);
+    return ids;
+  };
+  EXPECT_EQ(seen(otDate, QDateTime(QDate(2021, 3, 15), QTime())), QStringList({"1"}));
+  markConnection(*session);
+  session->LogOff();
+  session->SetLogonUsername("DBADMIN");
+  session->LogOn();
+  ASSERT_TRUE(marked(*session)) << "the files were opened again";
+  EXPECT_EQ(seen(otString, "15-MAR-21"), QStringList({"1"}));
+  EXPECT_EQ(seen(otDate, QDateTime(QDate(2021, 3, 15), QTime())), QStringList({"1"}));
+}
+
 TEST_F(SessionQueryTest, ALogOnAgainOpensTheFilesWhenTheyAreOthers)
 {
   const QString otherPath = MakeDatabase(folder, {QString::fromUtf8(clientSchema)}, "other.db");
