@@ -379,7 +379,7 @@ protected:
       why = "the save wrote nothing";
       return false;
     }
-    const auto after = testsupport::DatabaseRows(FPath);
+    const auto after = testsupport::DatabaseRowsSince(FPath, FBefore, FBeforeDigests);
     FAfter = after;
     if (testsupport::RowDifferences(FBefore, after, testsupport::AuditColumns(after)).isEmpty()) {
       why = "the save wrote no change";

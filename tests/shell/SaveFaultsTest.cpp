@@ -114,8 +114,8 @@ void SaveFaultsTest::sweepFaults(const QString &key, int variant, const QString 
       EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "the save after the failure left work pending";
       const QString again = testsupport::DatabaseDigests(FPath);
       if (again != cleanAfter) {
-        const QStringList differences =
-            testsupport::RowDifferences(cleanRows, testsupport::DatabaseRows(FPath), ignored);
+        const QStringList differences = testsupport::RowDifferences(
+            cleanRows, testsupport::DatabaseRowsSince(FPath, cleanRows, cleanAfter), ignored);
         EXPECT_EQ(differences.mid(0, 10).join("\n").toStdString(), "")
             << "the save after the failure stores what the clean save stores (tables "
             << testsupport::TablesWritten(cleanAfter, again) << ")";

@@ -345,7 +345,7 @@ void UnchangedSaveTest::saveEveryDialogAsShown(const std::function<void()> &prep
                       << ") keeps the empty columns now: take it off the list";
       continue;
     }
-    const auto after = testsupport::DatabaseRows(FPath);
+    const auto after = testsupport::DatabaseRowsSince(FPath, before, digests);
     const auto exemption = writesOnSave().find(className);
     const bool exempt = exemption != writesOnSave().end();
     const auto differencesBut = [&](const QSet<QString> &columns) {

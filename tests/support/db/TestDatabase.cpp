@@ -253,6 +253,44 @@ QString DatabaseDigests(const QString &path)
   return oracle::TableDigests(readingSession(path, own));
 }
 
+namespace {
+
+// The rows of the tables, read on the session.
+void readRows(TOracleSession &session, const QStringList &tables, QMap<QString, TTableRows> &result)
+{
+  TOracleQuery rows;
+  rows.SetSession(&session);
+  for (const QString &table : tables) {
+    rows.Clear();
+    rows.SQL().Add(QStringLiteral("select * from ") + table);
+    rows.Execute();
+    TTableRows &read = result[table];
+    read = TTableRows();
+    for (int i = 0; i < rows.FieldCount(); ++i)
+      read.Columns << rows.FieldName(i).toUpper();
+    for (; !rows.Eof(); rows.Next()) {
+      QStringList cells;
+      for (int i = 0; i < rows.FieldCount(); ++i)
+        cells << (rows.FieldIsNull(i) ? QStringLiteral("NULL") : rows.Field(i).toString());
+      read.Rows << cells.join(QLatin1Char('|'));
+    }
+    read.Rows.sort();
+  }
+}
+
+// The tables whose digest lines in `after` differ from those in `before`.
+QStringList changedTables(const QString &before, const QString &after)
+{
+  const QStringList old = before.split(u'\n');
+  QStringList tables;
+  for (const QString &line : after.split(u'\n'))
+    if (!old.contains(line))
+      tables << line.section(u' ', 0, 0);
+  return tables;
+}
+
+} // namespace
+
 QMap<QString, TTableRows> DatabaseRows(const QString &path)
 {
   std::unique_ptr<TOracleSession> own;
@@ -266,23 +304,22 @@ QMap<QString, TTableRows> DatabaseRows(const QString &path)
   names << QStringLiteral("QUARNELL_TRIGGER") << QStringLiteral("QUARNELL_ACCOUNT")
         << QStringLiteral("QUARNELL_SEQUENCE_COLUMN");
   QMap<QString, TTableRows> result;
-  TOracleQuery rows;
-  rows.SetSession(session);
-  for (const QString &table : names) {
-    rows.Clear();
-    rows.SQL().Add(QStringLiteral("select * from ") + table);
-    rows.Execute();
-    TTableRows &read = result[table];
-    for (int i = 0; i < rows.FieldCount(); ++i)
-      read.Columns << rows.FieldName(i).toUpper();
-    for (; !rows.Eof(); rows.Next()) {
-      QStringList cells;
-      for (int i = 0; i < rows.FieldCount(); ++i)
-        cells << (rows.FieldIsNull(i) ? QStringLiteral("NULL") : rows.Field(i).toString());
-      read.Rows << cells.join(QLatin1Char('|'));
-    }
-    read.Rows.sort();
-  }
+  readRows(*session, names, result);
+  return result;
+}
+
+QMap<QString, TTableRows> DatabaseRowsSince(const QString &path, const QMap<QString, TTableRows> &rows,
+                                            const QString &digests)
+{
+  QStringList changed;
+  for (const QString &table : changedTables(digests, DatabaseDigests(path)))
+    if (rows.contains(table))
+      changed << table;
+  QMap<QString, TTableRows> result = rows;
+  if (changed.isEmpty())
+    return result;
+  std::unique_ptr<TOracleSession> own;
+  readRows(readingSession(path, own), changed, result);
   return result;
 }
 
@@ -379,12 +416,7 @@ TParameterCopyEnds::TParameterCopyEnds(const TTestDatabase &source)
 
 std::string TablesWritten(const QString &before, const QString &after)
 {
-  const QStringList old = before.split(u'\n');
-  QStringList tables;
-  for (const QString &line : after.split(u'\n'))
-    if (!old.contains(line))
-      tables << line.section(u' ', 0, 0);
-  return tables.join(u' ').toStdString();
+  return changedTables(before, after).join(u' ').toStdString();
 }
 
 } // namespace testsupport

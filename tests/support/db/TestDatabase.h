@@ -104,6 +104,10 @@ struct TTableRows {
 };
 // Every table of the database as DatabaseContents reads it, by name.
 QMap<QString, TTableRows> DatabaseRows(const QString &path);
+// DatabaseRows again, given `rows` as it read them when DatabaseDigests gave `digests`: only the
+// tables whose digests have changed since are read.
+QMap<QString, TTableRows> DatabaseRowsSince(const QString &path, const QMap<QString, TTableRows> &rows,
+                                            const QString &digests);
 // What differs between two reads of a database: a line per row gone ("TABLE - row") or come
 // ("TABLE + row"), the row shown with its column names. The columns `ignored` ("TABLE.COLUMN") are
 // left out of both reads.
