@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidgetItemIterator>
 
 using testsupport::Scripted;
 
@@ -138,9 +139,11 @@ void TDemoMainWindowTest::freshDatabase()
 TTreeNode *TDemoMainWindowTest::findNode(const QString &key, const QString &id) const
 {
   const QString recordId = id.isEmpty() ? key : id;
+  // The iterator takes each next node in a step; GetNext looks a node up among its siblings first.
   for (TTreeView *tree : {Form->GlobalSettingsTree, Form->OPACTree, Form->CatalogingTree,
                           Form->CirculationTree, Form->AcquisitionsTree, Form->ASRTree})
-    for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext()) {
+    for (QTreeWidgetItemIterator at(tree); *at; ++at) {
+      auto *node = static_cast<TTreeNode *>(*at);
       const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
       if (data && data->GetTypeKey() == key && data->GetId() == recordId)
         return node;

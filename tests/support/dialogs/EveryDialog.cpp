@@ -6,6 +6,7 @@
 #include "subsystems/Subsystems.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QTreeWidgetItemIterator>
 #include <iterator>
 #include <set>
 
@@ -131,7 +132,8 @@ QString TEveryDialogTest::nodeIdOf(const QString &key)
     more = false;
     TTreeNode *staticNode = nullptr;
     for (TTreeView *tree : trees)
-      for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext()) {
+      for (QTreeWidgetItemIterator at(tree); *at; ++at) {
+        auto *node = static_cast<TTreeNode *>(*at);
         const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
         if (data && data->GetTypeKey() == key) {
           if (data->GetId() != key)
