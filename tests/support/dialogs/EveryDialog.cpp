@@ -6,6 +6,7 @@
 #include "subsystems/Subsystems.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QHash>
 #include <QTreeWidgetItemIterator>
 #include <iterator>
 #include <set>
@@ -123,37 +124,121 @@ void TEveryDialogTest::forEachFreshNode(
   }
 }
 
+namespace {
+
+// A node as a look-up names it again in the trees of another log-on: its kind and id.
+using TNodeName = std::pair<QString, QString>;
+
+// What a look-up of a key found on a log-on under a variant: the id answered, and the nodes clicked
+// on the way that hold its node or are it, from the top. A fresh log-on under the same variant shows
+// the same trees: the next look-up clicks those nodes alone, as a person who knows the way, instead
+// of unfolding every node before them again (a few hundred clicks for a record of the later trees).
+struct TFoundNode {
+  QString Id;
+  std::vector<TNodeName> Way;
+};
+
+QHash<QString, TFoundNode> &foundNodes()
+{
+  static QHash<QString, TFoundNode> found;
+  return found;
+}
+
+// The first node of the trees with the kind and id.
+TTreeNode *nodeNamed(std::initializer_list<TTreeView *> trees, const TNodeName &name)
+{
+  for (TTreeView *tree : trees)
+    for (QTreeWidgetItemIterator at(tree); *at; ++at) {
+      auto *node = static_cast<TTreeNode *>(*at);
+      const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+      if (data && data->GetTypeKey() == name.first && data->GetId() == name.second)
+        return node;
+    }
+  return nullptr;
+}
+
+} // namespace
+
 QString TEveryDialogTest::nodeIdOf(const QString &key)
 {
   const auto trees = {Form->GlobalSettingsTree, Form->OPACTree, Form->CatalogingTree,
                       Form->CirculationTree,    Form->AcquisitionsTree, Form->ASRTree};
-  std::set<TTreeNode *> clicked;
-  for (bool more = true; more;) {
-    more = false;
-    TTreeNode *staticNode = nullptr;
+  // The first record of the key in the trees; else null, with the key's static node (the last) in
+  // `staticNode`.
+  const auto look = [&](TTreeNode *&staticNode) -> TTreeNode * {
+    staticNode = nullptr;
     for (TTreeView *tree : trees)
       for (QTreeWidgetItemIterator at(tree); *at; ++at) {
         auto *node = static_cast<TTreeNode *>(*at);
         const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
         if (data && data->GetTypeKey() == key) {
           if (data->GetId() != key)
-            return data->GetId();
+            return node;
           staticNode = node;
         }
       }
-    if (staticNode && !clicked.insert(staticNode).second)
-      return key;
+    return nullptr;
+  };
+  const auto click = [&](TTreeNode *node) {
+    node->TreeView()->SetSelected(node);
+    Form->TreeViewClick(node->TreeView());
+  };
+
+  // The way found before: taken again, it must lead to the node found then, as the look-up below
+  // would (the first node of the key after the clicks); else the look-up runs.
+  const QString foundKey = key + QLatin1Char('|') + QString::number(FVariant);
+  if (const auto before = foundNodes().constFind(foundKey); before != foundNodes().cend()) {
+    bool followed = true;
+    for (const TNodeName &name : before->Way) {
+      TTreeNode *node = nodeNamed(trees, name);
+      if (!node) {
+        followed = false;
+        break;
+      }
+      click(node);
+    }
+    TTreeNode *staticNode = nullptr;
+    if (followed) {
+      const TTreeNode *record = look(staticNode);
+      const QString id = record       ? QuarnellTreeUtil::DataNodeOf(record)->GetId()
+                         : staticNode ? key
+                                      : QString();
+      if (id == before->Id)
+        return id;
+    }
+  }
+
+  std::set<TTreeNode *> clicked;
+  // Remembers the way to the node: the clicked nodes that hold it or are it.
+  const auto found = [&](TTreeNode *node, const QString &id) {
+    std::vector<TNodeName> way;
+    for (TTreeNode *on = node; on; on = on->Parent())
+      if (clicked.count(on)) {
+        const IDataNode *data = QuarnellTreeUtil::DataNodeOf(on);
+        if (!data)
+          return id; // a node the next look-up cannot name
+        way.insert(way.begin(), {data->GetTypeKey(), data->GetId()});
+      }
+    foundNodes().insert(foundKey, {id, std::move(way)});
+    return id;
+  };
+  for (bool more = true; more;) {
+    more = false;
+    TTreeNode *staticNode = nullptr;
+    if (TTreeNode *record = look(staticNode))
+      return found(record, QuarnellTreeUtil::DataNodeOf(record)->GetId());
+    if (staticNode && clicked.count(staticNode))
+      return found(staticNode, key);
     if (staticNode) { // its records may hang under it
-      staticNode->TreeView()->SetSelected(staticNode);
-      Form->TreeViewClick(staticNode->TreeView());
+      clicked.insert(staticNode);
+      click(staticNode);
       more = true;
       continue;
     }
     for (TTreeView *tree : trees)
       for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext())
         if (clicked.insert(node).second) {
-          tree->SetSelected(node);
-          Form->TreeViewClick(tree);
+          click(node);
           more = true;
           break; // a click may have changed the tree
         }
