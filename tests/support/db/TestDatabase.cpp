@@ -150,11 +150,22 @@ void TTestDatabase::Reset()
   oracle::CopyDatabase(FTemplate, FPath);
   oracle::TakeSnapshot(Session());
   FSnapshotTaken = true;
-  FSnapshotDigests = oracle::TableDigests(Session()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  FWritten.Mark();
+  // Files of the same bytes hold the same rows: every fresh copy of a template has the digests
+  // of the first.
+  static QHash<QByteArray, QStringList> digestsByContent;
+  const QByteArray content = FWritten.Content();
+  if (const auto known = digestsByContent.constFind(content);
+      !content.isEmpty() && known != digestsByContent.cend()) {
+    FSnapshotDigests = *known;
+  } else {
+    FSnapshotDigests = oracle::TableDigests(Session()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!content.isEmpty())
+      digestsByContent.insert(content, FSnapshotDigests);
+  }
   FSnapshotLines.clear();
   for (qsizetype i = 0; i < FSnapshotDigests.size(); ++i)
     FSnapshotLines.insert(FSnapshotDigests[i].section(QLatin1Char(' '), 0, 0), i);
-  FWritten.Mark();
 }
 
 QString TTestDatabase::Digests() const

@@ -41,6 +41,8 @@ public:
   TTestDatabase(const TTestDatabase &) = delete;
   TTestDatabase &operator=(const TTestDatabase &) = delete;
   const QString &Path() const { return FPath; }
+  // The file every fresh copy is made from: copies of one template hold the same rows.
+  const QString &Template() const { return FTemplate; }
   // `testSchemaFiles` (paths below the source folder) add tables that only tests use.
   // Sets the session's log-on entries to this database and logs on as dbadmin.
   void LogOn(TOracleSession &session) const;

@@ -1,5 +1,6 @@
 #include "tests/support/db/WrittenTables.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -11,6 +12,8 @@ namespace {
 
 constexpr qint64 logHeaderSize = 32;
 constexpr qint64 frameHeaderSize = 24;
+// The files whose pages a program keeps mapped: the templates' copies, and a few more.
+constexpr qsizetype maxFilesMapped = 16;
 
 struct TFinalizer {
   void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
@@ -102,11 +105,39 @@ void TWrittenTables::mark(const QStringList *rewritten)
   }
   const bool known = FMapped && rewritten && version == FSchemaVersion;
   FSchemaVersion = version;
-  if (!mapPages(known ? rewritten : nullptr)) {
+  if (!(known ? mapPages(rewritten) : mapEveryPage())) {
     release();
     return;
   }
   FMarked = true;
+}
+
+bool TWrittenTables::mapEveryPage()
+{
+  // The log is empty and the read holds it so: the file's bytes are what the read sees.
+  QFile file(FPath);
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+    return mapPages(nullptr);
+  const QByteArray content = hash.result();
+  struct TPages {
+    QHash<quint32, QString> Owners;
+    QHash<QString, QList<quint32>> Pages;
+    QHash<QString, QStringList> Trees;
+  };
+  static QHash<QByteArray, TPages> mapped;
+  if (const auto known = mapped.constFind(content); known != mapped.cend()) {
+    FOwners = known->Owners;
+    FPages = known->Pages;
+    FTrees = known->Trees;
+    FMapped = true;
+  } else if (!mapPages(nullptr)) {
+    return false;
+  } else if (mapped.size() < maxFilesMapped) {
+    mapped.insert(content, {FOwners, FPages, FTrees});
+  }
+  FContent = content;
+  return true;
 }
 
 bool TWrittenTables::mapPages(const QStringList *tables)
@@ -189,6 +220,7 @@ void TWrittenTables::release()
   if (FReader && !sqlite3_get_autocommit(FReader.get()))
     sqlite3_exec(FReader.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   FMarked = false;
+  FContent.clear();
 }
 
 std::optional<QStringList> TWrittenTables::Since() const

@@ -31,6 +31,9 @@ public:
   // The tables owning a page written since the mark; nothing when no mark is held or the schema
   // changed since.
   std::optional<QStringList> Since() const;
+  // A hash of the file's bytes at the last mark that looked up every page (empty when that mark
+  // is not held): files of equal bytes hold the same rows.
+  const QByteArray &Content() const { return FContent; }
 
 private:
   struct TCloser {
@@ -43,6 +46,9 @@ private:
   // Reads the owners of the pages of the tables (every table when null) as the marked read sees
   // them; false when they cannot be read.
   bool mapPages(const QStringList *tables);
+  // Every page's owner as mapPages reads it, taken from an earlier mark of a file of the same bytes
+  // when there was one (every copy of a template starts the same).
+  bool mapEveryPage();
 
   QString FPath;
   // The connection that holds the mark's read, and one that sees what was written since.
@@ -57,6 +63,7 @@ private:
   // The b-trees of each table (its own and its indexes'), by name.
   QHash<QString, QStringList> FTrees;
   bool FMapped = false;
+  QByteArray FContent;
 };
 
 } // namespace testsupport

@@ -109,8 +109,18 @@ void TEveryDialogTest::freshVariant(int variant)
 
 QString TEveryDialogTest::freshNodeIdOnSomeVariant(const QString &key)
 {
+  // A fresh copy of the same template shows the node under the same variant: the demo and the
+  // variants before it, which showed none, are not looked through again.
+  static QHash<QString, int> variantShowing;
+  const QString shownKey = Database.Template() + QLatin1Char('|') + key;
+  if (const int variant = variantShowing.value(shownKey, -1); variant >= 0)
+    if (const QString id = freshNodeIdOnVariant(key, variant); !id.isEmpty())
+      return id;
   freshDatabase();
-  return nodeIdOnSomeVariant(key);
+  const QString id = nodeIdOnSomeVariant(key);
+  if (!id.isEmpty())
+    variantShowing.insert(shownKey, FVariant);
+  return id;
 }
 
 void TEveryDialogTest::forEachFreshNode(
@@ -129,10 +139,11 @@ namespace {
 // A node as a look-up names it again in the trees of another log-on: its kind and id.
 using TNodeName = std::pair<QString, QString>;
 
-// What a look-up of a key found on a log-on under a variant: the id answered, and the nodes clicked
-// on the way that hold its node or are it, from the top. A fresh log-on under the same variant shows
-// the same trees: the next look-up clicks those nodes alone, as a person who knows the way, instead
-// of unfolding every node before them again (a few hundred clicks for a record of the later trees).
+// What a look-up of a key found on a log-on to a copy of a template under a variant: the id
+// answered, and the nodes clicked on the way that hold its node or are it, from the top. A fresh
+// log-on to the same rows shows the same trees: the next look-up clicks those nodes alone, as a
+// person who knows the way, instead of unfolding every node before them again (a few hundred
+// clicks for a record of the later trees).
 struct TFoundNode {
   QString Id;
   std::vector<TNodeName> Way;
@@ -186,7 +197,8 @@ QString TEveryDialogTest::nodeIdOf(const QString &key)
 
   // The way found before: taken again, it must lead to the node found then, as the look-up below
   // would (the first node of the key after the clicks); else the look-up runs.
-  const QString foundKey = key + QLatin1Char('|') + QString::number(FVariant);
+  const QString foundKey =
+      Database.Template() + QLatin1Char('|') + key + QLatin1Char('|') + QString::number(FVariant);
   if (const auto before = foundNodes().constFind(foundKey); before != foundNodes().cend()) {
     bool followed = true;
     for (const TNodeName &name : before->Way) {
@@ -236,8 +248,8 @@ QString TEveryDialogTest::nodeIdOf(const QString &key)
       continue;
     }
     for (TTreeView *tree : trees)
-      for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext())
-        if (clicked.insert(node).second) {
+      for (QTreeWidgetItemIterator at(tree); *at; ++at)
+        if (auto *node = static_cast<TTreeNode *>(*at); clicked.insert(node).second) {
           click(node);
           more = true;
           break; // a click may have changed the tree
