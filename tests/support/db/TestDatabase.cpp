@@ -122,6 +122,38 @@ TTestDatabase::TTestDatabase(TKind kind, const QString &name, const QStringList 
   openDatabases().insert(FPath, this);
 }
 
+TTestDatabase::TTestDatabase(const QString &templatePath, const QString &name)
+    : FPath(FDir.filePath(name)), FTemplate(templatePath)
+{
+  oracle::CopyDatabase(FTemplate, FPath);
+  openDatabases().insert(FPath, this);
+}
+
+QString TTestDatabase::PreparedTemplate(TKind kind, const QStringList &testSchemaFiles,
+                                        const QString &preparation,
+                                        const std::function<void(TOracleSession &)> &prepare)
+{
+  static QTemporaryDir folder;
+  static QHash<QString, QString> paths;
+  const QString key =
+      preparation + QLatin1Char('|') + QString::number(kind) + testSchemaFiles.join(QLatin1Char(';'));
+  if (const auto made = paths.constFind(key); made != paths.cend())
+    return *made;
+  const QString path = folder.filePath(QStringLiteral("prepared%1.db").arg(paths.size()));
+  oracle::CopyDatabase(templateDatabase(kind, testSchemaFiles), path);
+  {
+    TOracleSession session;
+    session.SetLogonUsername(QStringLiteral("dbadmin"));
+    session.SetLogonPassword(Password());
+    session.SetLogonDatabase(path);
+    session.LogOn();
+    prepare(session);
+    session.Commit();
+  }
+  paths.insert(key, path);
+  return path;
+}
+
 TTestDatabase::~TTestDatabase()
 {
   openDatabases().remove(FPath);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,13 @@ public:
 
   explicit TTestDatabase(TKind kind = Schema, const QString &name = QStringLiteral("quarnell.db"),
                          const QStringList &testSchemaFiles = {});
+  // A copy of the template at the path (one PreparedTemplate made).
+  TTestDatabase(const QString &templatePath, const QString &name);
+  // The template of the kind with `prepare` run on it once for the program, logged on as dbadmin,
+  // and committed: the same path for every call with the same `preparation`, which names what
+  // `prepare` does. Every copy then starts prepared, and a Reset brings back the prepared rows.
+  static QString PreparedTemplate(TKind kind, const QStringList &testSchemaFiles, const QString &preparation,
+                                  const std::function<void(TOracleSession &)> &prepare);
   ~TTestDatabase();
   TTestDatabase(const TTestDatabase &) = delete;
   TTestDatabase &operator=(const TTestDatabase &) = delete;

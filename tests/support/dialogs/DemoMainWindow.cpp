@@ -28,8 +28,30 @@ TDemoMainWindowTest::TDemoMainWindowTest(const QStringList &testSchemaFiles)
 {
 }
 
-TDemoMainWindowTest::TDemoMainWindowTest(testsupport::TTestDatabase::TKind kind, const QStringList &testSchemaFiles)
-    : Database(kind, QStringLiteral("demo.db"), testSchemaFiles)
+namespace {
+
+// The template of the kind with the administrator "admin" given StaffPassword and a valid account:
+// every copy starts so, and a fresh copy is so again.
+QString adminTemplate(testsupport::TTestDatabase::TKind kind, const QStringList &testSchemaFiles)
+{
+  return testsupport::TTestDatabase::PreparedTemplate(
+      kind, testSchemaFiles, QStringLiteral("admin"), [](TOracleSession &session) {
+        TOracleQuery query;
+        query.SetSession(&session);
+        SetStatement(query, QStringLiteral(
+                                "update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), "
+                                "VALID_FROM = to_date('2000-01-01', 'YYYY-MM-DD'), VALID_TO = "
+                                "to_date('2099-12-31', 'YYYY-MM-DD'), ACTIVE = 1 where USER_NAME = 'admin'"));
+        Bind(query, {{"Password", TDemoMainWindowTest::StaffPassword}});
+        query.Execute();
+      });
+}
+
+} // namespace
+
+TDemoMainWindowTest::TDemoMainWindowTest(testsupport::TTestDatabase::TKind kind,
+                                         const QStringList &testSchemaFiles)
+    : Database(adminTemplate(kind, testSchemaFiles), QStringLiteral("demo.db"))
 {
   Scripted();
   testsupport::removeOracleClient();
@@ -51,7 +73,6 @@ TDemoMainWindowTest::TDemoMainWindowTest(testsupport::TTestDatabase::TKind kind,
               FDir.filePath(QStringLiteral("mapfile.map")));
   FSavedCurrent = QDir::currentPath();
   QDir::setCurrent(FDir.path());
-  prepareAdmin();
 }
 
 TDemoMainWindowTest::~TDemoMainWindowTest()
@@ -102,14 +123,6 @@ void TDemoMainWindowTest::connect(const QString &staffUser, const QString &passw
   Form->ConnectMainMenuItem->trigger();
 }
 
-void TDemoMainWindowTest::prepareAdmin()
-{
-  exec(QStringLiteral("update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), VALID_FROM = "
-                      "to_date('2000-01-01', 'YYYY-MM-DD'), VALID_TO = to_date('2099-12-31', 'YYYY-MM-DD'), "
-                      "ACTIVE = 1 where USER_NAME = 'admin'"),
-       StaffPassword);
-}
-
 void TDemoMainWindowTest::addInstitutionWideUser()
 {
   exec(QStringLiteral("insert into USERS (USER_ID, USER_NAME, DESCRIPTION, PRIMARY_GROUP, PRIM_GRP_ACCESS, "
@@ -133,7 +146,6 @@ void TDemoMainWindowTest::freshDatabase()
   if (MainDM->MainSession->Connected())
     MainDM->MainSession->LogOff();
   Database.Reset();
-  prepareAdmin();
 }
 
 TTreeNode *TDemoMainWindowTest::findNode(const QString &key, const QString &id) const

@@ -85,7 +85,6 @@ protected:
   QPointer<TMainForm> Form;
 
 private:
-  void prepareAdmin();
   bool runOnNode(const QString &key, const QString &id, bool add, std::function<void(TForm &)> drive);
   template <class T>
   void runDialog(const QString &key, const QString &id, bool add, const std::function<void(T &)> &drive)
