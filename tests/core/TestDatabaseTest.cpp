@@ -74,6 +74,26 @@ TEST(TestDatabaseTest, DigestsAfterAResetReadWhatAFullReadDoesWhateverAnotherSes
   }
 }
 
+// Every copy of a template after the first takes the first one's page owners and digests: each
+// still reads after a write what a full read does.
+TEST(TestDatabaseTest, EveryCopyOfATemplateReadsAfterAWriteWhatAFullReadDoes)
+{
+  for (int copy = 1; copy <= 3; ++copy) {
+    SCOPED_TRACE(copy);
+    TTestDatabase database(TTestDatabase::Schema, QStringLiteral("copy.db"), testTables);
+    database.Reset();
+    EXPECT_EQ(database.Digests(), oracle::TableDigests(database.Session()));
+    {
+      TOracleSession other;
+      database.LogOn(other);
+      execute(other,
+              {QStringLiteral("update WT_KEYED set NAME = 'Copy' where KEY_ID = 1"),
+               QStringLiteral("insert into WT_LONG (LONG_ID, BODY) values (2, lpad('x', 20000, 'w'))")});
+    }
+    EXPECT_EQ(database.Digests(), oracle::TableDigests(database.Session()));
+  }
+}
+
 // A save that commits its first row on its own: a failure after that leaves half the work.
 void sweepASaveThatCommitsHalfway(TTestDatabase &database)
 {
