@@ -9,8 +9,10 @@
 #include "platform/rtl/PrivateFile.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QSysInfo>
 #include <algorithm>
+#include <optional>
 
 namespace oracle {
 
@@ -1014,14 +1016,124 @@ void TConnection::KeepTranslation(const QString &text, bool exactOrder, TTransla
   FTranslations[translationKey(text, exactOrder)].push_back(std::move(translated));
 }
 
+namespace {
+
+// The rows the dictionary is made of.
+const char *const valueTriggersQuery =
+    "SELECT tbl_name FROM sqlite_schema WHERE type = 'trigger' AND name = tbl_name || '$NI'";
+const char *const columnsQuery =
+    "SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_SCALE, DATA_PRECISION, "
+    "CHAR_LENGTH, CHAR_USED, DATA_LENGTH, COLUMN_ID FROM ALL_TAB_COLUMNS";
+const char *const constraintColumnsQuery =
+    "SELECT CONSTRAINT_NAME, COLUMN_NAME FROM ALL_CONS_COLUMNS ORDER BY CONSTRAINT_NAME, POSITION";
+const char *const uniqueIndexesQuery =
+    "SELECT name FROM sqlite_schema WHERE type = 'index' AND sql LIKE 'CREATE UNIQUE INDEX %'";
+const char *const constraintsQuery =
+    "SELECT c.OWNER, c.CONSTRAINT_NAME, c.CONSTRAINT_TYPE, c.TABLE_NAME, c.\"DEFERRABLE\", c.\"DEFERRED\", "
+    "p.TABLE_NAME, p.CONSTRAINT_NAME FROM ALL_CONSTRAINTS c LEFT JOIN ALL_CONSTRAINTS p ON "
+    "p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME";
+
+// Every row of those queries as bytes: a value's type, then the value.
+QByteArray dictionarySource(sqlite3 *db)
+{
+  QByteArray source;
+  for (const char *query :
+       {valueTriggersQuery, columnsQuery, constraintColumnsQuery, uniqueIndexesQuery, constraintsQuery}) {
+    TStatementPtr rows = PrepareRaw(db, QString::fromLatin1(query));
+    sqlite3_stmt *statement = rows.get();
+    const int count = sqlite3_column_count(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+      for (int column = 0; column < count; ++column) {
+        const int type = sqlite3_column_type(statement, column);
+        source.append(char(type));
+        if (type == SQLITE_INTEGER) {
+          const qint64 value = sqlite3_column_int64(statement, column);
+          source.append(reinterpret_cast<const char *>(&value), sizeof value);
+        } else if (type == SQLITE_FLOAT) {
+          const double value = sqlite3_column_double(statement, column);
+          source.append(reinterpret_cast<const char *>(&value), sizeof value);
+        } else if (type != SQLITE_NULL) {
+          const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, column));
+          const int size = sqlite3_column_bytes(statement, column);
+          source.append(reinterpret_cast<const char *>(&size), sizeof size).append(bytes, size);
+        }
+      }
+    source.append('\0'); // no type: the end of the query's rows
+  }
+  return source;
+}
+
+// A dictionary as a connection holds it.
+struct TDictionary {
+  QHash<QString, TColumnInfo> columns;
+  QHash<QString, QString> owners;
+  QHash<QString, TConstraintInfo> constraints;
+  QSet<QString> statementCheckedColumns;
+  QSet<QString> selfReferencingTables;
+  QHash<QString, QStringList> nativeKeys;
+  QHash<QString, std::vector<dialect::TStoredColumn>> storedColumns;
+};
+
+// The dictionaries this program has read, by the rows they were made of: every connection to a
+// database of the same schema (a copy of another, or one made by the same script) takes the one
+// made for the first instead of making it again. They are never changed once made.
+class TKeptDictionaries {
+public:
+  std::optional<TDictionary> Find(const QByteArray &source) const
+  {
+    QMutexLocker lock(&FMutex);
+    const auto found = FKept.constFind(source);
+    return found == FKept.cend() ? std::nullopt : std::optional<TDictionary>(*found);
+  }
+
+  void Keep(const QByteArray &source, const TDictionary &dictionary)
+  {
+    QMutexLocker lock(&FMutex);
+    if (FKept.size() >= maxKept)
+      FKept.clear();
+    FKept.insert(source, dictionary);
+  }
+
+private:
+  static constexpr qsizetype maxKept = 8;
+  mutable QMutex FMutex;
+  QHash<QByteArray, TDictionary> FKept;
+};
+
+TKeptDictionaries &keptDictionaries()
+{
+  static TKeptDictionaries kept;
+  return kept;
+}
+
+} // namespace
+
 void TConnection::ReloadDictionary()
 {
-  sqlite3 *db = FDb.get();
   FTranslations.clear();
   FTranslationCount = 0;
+  ForgetRowChecks();
+  const QByteArray source = dictionarySource(FDb.get());
+  if (const std::optional<TDictionary> known = keptDictionaries().Find(source)) {
+    FColumns = known->columns;
+    FOwners = known->owners;
+    FConstraints = known->constraints;
+    FStatementCheckedColumns = known->statementCheckedColumns;
+    FSelfReferencingTables = known->selfReferencingTables;
+    FNativeKeys = known->nativeKeys;
+    FStoredColumns = known->storedColumns;
+    return;
+  }
+  readDictionary();
+  keptDictionaries().Keep(source, {FColumns, FOwners, FConstraints, FStatementCheckedColumns,
+                                   FSelfReferencingTables, FNativeKeys, FStoredColumns});
+}
+
+void TConnection::readDictionary()
+{
+  sqlite3 *db = FDb.get();
   FColumns.clear();
   FOwners.clear();
-  ForgetRowChecks();
   FConstraints.clear();
   FStatementCheckedColumns.clear();
   FSelfReferencingTables.clear();
@@ -1029,15 +1141,11 @@ void TConnection::ReloadDictionary()
   FStoredColumns.clear();
   // The tables whose insert trigger stores their values (earlier formats).
   QSet<QString> storedByTrigger;
-  TStatementPtr valueTriggers = PrepareRaw(
-      db, QStringLiteral(
-              "SELECT tbl_name FROM sqlite_schema WHERE type = 'trigger' AND name = tbl_name || '$NI'"));
+  TStatementPtr valueTriggers = PrepareRaw(db, QString::fromLatin1(valueTriggersQuery));
   while (sqlite3_step(valueTriggers.get()) == SQLITE_ROW)
     storedByTrigger.insert(ColumnText(valueTriggers.get(), 0));
   QHash<QString, std::vector<std::pair<int, dialect::TStoredColumn>>> storedByStatement;
-  TStatementPtr columns = PrepareRaw(
-      db, QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_SCALE, DATA_PRECISION, "
-                         "CHAR_LENGTH, CHAR_USED, DATA_LENGTH, COLUMN_ID FROM ALL_TAB_COLUMNS"));
+  TStatementPtr columns = PrepareRaw(db, QString::fromLatin1(columnsQuery));
   QSet<QString> withValues;
   while (sqlite3_step(columns.get()) == SQLITE_ROW) {
     TColumnInfo info = ColumnTypeAt(columns.get(), 3);
@@ -1065,23 +1173,15 @@ void TConnection::ReloadDictionary()
   // The columns of every constraint in one pass: a look-up per constraint would scan them all
   // for each.
   QHash<QString, QStringList> constraintColumns;
-  TStatementPtr consColumns = PrepareRaw(
-      db,
-      QStringLiteral("SELECT CONSTRAINT_NAME, COLUMN_NAME FROM ALL_CONS_COLUMNS ORDER BY CONSTRAINT_NAME, "
-                     "POSITION"));
+  TStatementPtr consColumns = PrepareRaw(db, QString::fromLatin1(constraintColumnsQuery));
   while (sqlite3_step(consColumns.get()) == SQLITE_ROW)
     constraintColumns[ColumnText(consColumns.get(), 0)] << ColumnText(consColumns.get(), 1);
   // The keys whose index is unique.
   QSet<QString> uniqueIndexes;
-  TStatementPtr indexes = PrepareRaw(db, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index' "
-                                                        "AND sql LIKE 'CREATE UNIQUE INDEX %'"));
+  TStatementPtr indexes = PrepareRaw(db, QString::fromLatin1(uniqueIndexesQuery));
   while (sqlite3_step(indexes.get()) == SQLITE_ROW)
     uniqueIndexes.insert(ColumnText(indexes.get(), 0));
-  TStatementPtr constraints = PrepareRaw(
-      db,
-      QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, c.CONSTRAINT_TYPE, c.TABLE_NAME, c.\"DEFERRABLE\", "
-                     "c.\"DEFERRED\", p.TABLE_NAME, p.CONSTRAINT_NAME FROM ALL_CONSTRAINTS c LEFT JOIN "
-                     "ALL_CONSTRAINTS p ON p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME"));
+  TStatementPtr constraints = PrepareRaw(db, QString::fromLatin1(constraintsQuery));
   while (sqlite3_step(constraints.get()) == SQLITE_ROW) {
     TConstraintInfo info;
     info.owner = ColumnText(constraints.get(), 0);

@@ -192,6 +192,8 @@ public:
   void RunWithKeysAtEnd(const QStringList &keys, const std::function<void()> &again);
 
 private:
+  // Makes the dictionary from the database's rows.
+  void readDictionary();
   TConnection(const QString &path, sqlite3 *db);
   void configure();
   void checkConstraint(const TConstraintInfo &constraint, bool atCommit, bool parentSide);

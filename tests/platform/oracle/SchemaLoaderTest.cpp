@@ -220,6 +220,38 @@ TEST_F(SchemaLoaderTest, DictionaryAnswersKeyColumnsAndParentTables)
             "XPK_PARENT DBADMIN");
 }
 
+// A dictionary is made once for databases of the same schema; one whose schema changed makes its own.
+TEST_F(SchemaLoaderTest, AConnectionReadsTheDictionaryOfItsOwnDatabaseAfterAnotherChangedTheSame)
+{
+  const QString copy = folder.FilePath("copy.db");
+  oracle::CopyDatabase(path, copy);
+  auto onCopy = TConnection::Open(copy);
+  oracle::LoadSchema(
+      *db, {folder.WriteFile("later.sql", "CREATE TABLE DBADMIN.LATER (LATER_ID NUMBER(9) NOT NULL, "
+                                          "CONSTRAINT XPK_LATER PRIMARY KEY (LATER_ID));"
+                                          "ALTER TABLE KIV.OTHER ADD CONSTRAINT XAK1_OTHER UNIQUE "
+                                          "(LABEL);")});
+  const auto changed = [](TConnection &connection) {
+    return QStringLiteral("%1 %2 %3")
+        .arg(connection.Column("LATER", "LATER_ID").has_value())
+        .arg(connection.Constraint("XAK1_OTHER") != nullptr)
+        .arg(connection.OwnerOf("LATER"));
+  };
+  EXPECT_EQ(changed(*db), "1 1 DBADMIN");
+  EXPECT_EQ(changed(*TConnection::Open(path)), "1 1 DBADMIN");
+  const auto unchanged = [&](TConnection &connection, int id) {
+    EXPECT_EQ(changed(connection), "0 0 DBADMIN");
+    ASSERT_TRUE(connection.Column("PARENT", "NAME"));
+    EXPECT_EQ(connection.Column("PARENT", "NAME")->length, db->Column("PARENT", "NAME")->length);
+    // No key holds the labels of the copy.
+    RunSql(connection, QStringLiteral("INSERT INTO OTHER (OTHER_ID, LABEL) VALUES (%1, 'same')").arg(id));
+  };
+  unchanged(*onCopy, 7);
+  unchanged(*TConnection::Open(copy), 8);
+  RunSql(*db, "INSERT INTO OTHER (OTHER_ID, LABEL) VALUES (7, 'same')");
+  EXPECT_EQ(ErrorOf(*db, "INSERT INTO OTHER (OTHER_ID, LABEL) VALUES (8, 'same')"), 1);
+}
+
 TEST_F(SchemaLoaderTest, TypesKeepOracleMeaning)
 {
   RunSql(*db, "INSERT INTO PARENT (PARENT_ID, CODE, NOTES, NAME) VALUES ('00042', '0012', '00123', 'ééé')");
