@@ -233,12 +233,22 @@ void requireNoTransaction(TOracleSession &session)
     throw Exception(QStringLiteral("The session has work pending."));
 }
 
-// The snapshot of one file: its tables with their rowids in an attached database in memory.
-void snapshotFile(sqlite3 *db)
+// Attaches the database `file` as the snapshot, in place of the one attached before.
+void attachSnapshot(sqlite3 *db, const QString &file)
 {
   if (hasSnapshot(db))
     ExecRaw(db, QStringLiteral("DETACH %1").arg(QLatin1String(snapshotSchema)));
-  ExecRaw(db, QStringLiteral("ATTACH ':memory:' AS %1").arg(QLatin1String(snapshotSchema)));
+  TStatementPtr attach = PrepareRaw(db, QStringLiteral("ATTACH ?1 AS %1").arg(QLatin1String(snapshotSchema)));
+  BindText(attach.get(), 1, file);
+  if (sqlite3_step(attach.get()) != SQLITE_DONE)
+    throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+// The snapshot of one file: its tables with their rowids in an attached database (`into`, in
+// memory unless named).
+void snapshotFile(sqlite3 *db, const QString &into = QStringLiteral(":memory:"))
+{
+  attachSnapshot(db, into);
   ExecRaw(db, QStringLiteral("BEGIN"));
   try {
     for (const QString &table : tablesOf(db))
@@ -305,6 +315,46 @@ void TakeSnapshot(TOracleSession &session)
   TConnection &connection = session.Connection();
   snapshotFile(connection.Handle());
   snapshotFile(connection.Sequences().Handle());
+}
+
+void WriteSnapshot(const QString &database, const QString &snapshot)
+{
+  const std::pair<QString, QString> files[] = {{database, snapshot},
+                                               {SequenceFilePath(database), SequenceFilePath(snapshot)}};
+  for (const auto &[from, to] : files) {
+    if (QFileInfo::exists(to))
+      throw Exception(QStringLiteral("The file ") + to + QStringLiteral(" exists already."));
+    if (!QFileInfo(from).isFile())
+      throw Exception(QStringLiteral("Cannot open the database file ") + from);
+    // The snapshot file it attaches is made as the connection's flags allow.
+    sqlite3 *opened = nullptr;
+    const int rc =
+        sqlite3_open_v2(from.toUtf8().constData(), &opened, ReadWriteFlags | SQLITE_OPEN_CREATE, nullptr);
+    const TDatabasePtr db(opened);
+    if (rc != SQLITE_OK)
+      throw Exception(QStringLiteral("Cannot open the database file ") + from);
+    snapshotFile(db.get(), to);
+  }
+}
+
+void AttachSnapshot(TOracleSession &session, const QString &snapshot)
+{
+  requireNoTransaction(session);
+  TConnection &connection = session.Connection();
+  for (const auto &[db, file] : {std::pair(connection.Handle(), snapshot),
+                                 std::pair(connection.Sequences().Handle(), SequenceFilePath(snapshot))}) {
+    const QString path = QFileInfo(file).canonicalFilePath();
+    if (path.isEmpty())
+      throw Exception(QStringLiteral("No snapshot was written to ") + file);
+    TStatementPtr attached =
+        PrepareRaw(db, QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?1 AND file = ?2"));
+    BindText(attached.get(), 1, QString::fromLatin1(snapshotSchema));
+    BindText(attached.get(), 2, path);
+    const bool already = sqlite3_step(attached.get()) == SQLITE_ROW;
+    attached.reset();
+    if (!already)
+      attachSnapshot(db, path);
+  }
 }
 
 void RestoreSnapshot(TOracleSession &session)

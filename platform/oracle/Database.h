@@ -35,6 +35,13 @@ void CopyDatabase(const QString &from, const QString &to);
 // own tables and the sequence file) beside it on the session's connection, in memory; a copy
 // taken before is replaced. Raises when the session has work pending.
 void TakeSnapshot(TOracleSession &session);
+// Writes the snapshot of the closed database at `database` to the new file `snapshot` (with a
+// sequence file beside it), as TakeSnapshot would keep it.
+void WriteSnapshot(const QString &database, const QString &snapshot);
+// Makes the snapshot written to `snapshot` the one on the session's connection, in place of one
+// taken before (nothing changes when it is that one already): read from the file, which nothing
+// may write while it serves. Raises when the session has work pending.
+void AttachSnapshot(TOracleSession &session, const QString &snapshot);
 // Puts the rows of the snapshot back in place on the session's connection, in one transaction
 // per file, writing only the tables that differ. No other session may be logged on meanwhile:
 // the sequence values another connection holds in hand would not be put back.

@@ -61,11 +61,27 @@ protected:
   std::unique_ptr<TOracleSession> session;
 };
 
-TEST_F(SnapshotTest, RestoringPutsBackEveryRowTheSequencesAndTheTriggerStates)
+// The snapshot kept in memory, or written to a file from a copy of the database and attached.
+class SnapshotWaysTest : public SnapshotTest, public testing::WithParamInterface<bool> {
+protected:
+  void takeSnapshot()
+  {
+    if (!GetParam()) {
+      oracle::TakeSnapshot(*session);
+      return;
+    }
+    const QString copy = folder.FilePath("copy.db");
+    oracle::CopyDatabase(path, copy);
+    oracle::WriteSnapshot(copy, folder.FilePath("written.db"));
+    oracle::AttachSnapshot(*session, folder.FilePath("written.db"));
+  }
+};
+
+TEST_P(SnapshotWaysTest, RestoringPutsBackEveryRowTheSequencesAndTheTriggerStates)
 {
   ExecSql(*session, "insert into SHELF (SHELF_ID, NAME) values (SHELF_SEQ.NEXTVAL + 100, 'Drawn')");
   session->Commit();
-  oracle::TakeSnapshot(*session);
+  takeSnapshot();
   const QString digests = oracle::TableDigests(*session);
   const QStringList rowOrder = column(*session, "select NAME from SHELF");
   const QStringList built = column(*session, "select BUILT from SHELF where SHELF_ID = 3");
@@ -107,17 +123,25 @@ TEST_F(SnapshotTest, RestoringPutsBackEveryRowTheSequencesAndTheTriggerStates)
   // A second restore from the same snapshot.
   ExecSql(*session, "delete from BOOK");
   session->Commit();
+  if (GetParam())
+    oracle::AttachSnapshot(*session, folder.FilePath("written.db")); // attached already
   oracle::RestoreSnapshot(*session);
   EXPECT_EQ(oracle::TableDigests(*session), digests);
 }
 
+INSTANTIATE_TEST_SUITE_P(Snapshots, SnapshotWaysTest, testing::Bool(),
+                         [](const auto &info) { return info.param ? "Written" : "InMemory"; });
+
 TEST_F(SnapshotTest, RestoringNeedsASnapshotAndNoPendingWork)
 {
+  EXPECT_THROW(oracle::RestoreSnapshot(*session), Exception);
+  EXPECT_THROW(oracle::AttachSnapshot(*session, folder.FilePath("none.db")), Exception);
   EXPECT_THROW(oracle::RestoreSnapshot(*session), Exception);
   oracle::TakeSnapshot(*session);
   ExecSql(*session, "delete from BOOK");
   EXPECT_THROW(oracle::RestoreSnapshot(*session), Exception);
   EXPECT_THROW(oracle::TakeSnapshot(*session), Exception);
+  EXPECT_THROW(oracle::AttachSnapshot(*session, path), Exception);
   EXPECT_EQ(column(*session, "select count(*) from BOOK"), QStringList{"0"}) << "the pending work stays";
 }
 

@@ -93,6 +93,20 @@ QString templateDatabase(TTestDatabase::TKind kind, const QStringList &testSchem
   return path;
 }
 
+// The snapshot of the template, written from the first fresh copy of it this program made: every
+// copy of a template starts with the same rows.
+QString snapshotOf(const QString &templatePath, const QString &freshCopy)
+{
+  static QTemporaryDir folder;
+  static QHash<QString, QString> written;
+  if (const auto known = written.constFind(templatePath); known != written.cend())
+    return *known;
+  const QString path = folder.filePath(QStringLiteral("snapshot%1.db").arg(written.size()));
+  oracle::WriteSnapshot(freshCopy, path);
+  written.insert(templatePath, path);
+  return path;
+}
+
 } // namespace
 
 void MakeTemplateDatabase(TTestDatabase::TKind kind, const QString &path, const QStringList &testSchemaFiles)
@@ -163,6 +177,7 @@ void TTestDatabase::Reset()
 {
   if (FSnapshotTaken) {
     TOracleSession &session = Session();
+    oracle::AttachSnapshot(session, FSnapshot);
     if (const std::optional<QStringList> written = FWritten.Since()) {
       oracle::RestoreSnapshot(session, *written);
       FWritten.Mark(*written);
@@ -180,7 +195,7 @@ void TTestDatabase::Reset()
         QStringLiteral(".seq-wal"), QStringLiteral(".seq-shm")})
     QFile::remove(FPath + suffix);
   oracle::CopyDatabase(FTemplate, FPath);
-  oracle::TakeSnapshot(Session());
+  FSnapshot = snapshotOf(FTemplate, FPath);
   FSnapshotTaken = true;
   FWritten.Mark();
   // Files of the same bytes hold the same rows: every fresh copy of a template has the digests

@@ -56,7 +56,8 @@ public:
   void LogOn(TOracleSession &session) const;
   // Makes the database hold what a fresh copy of its template holds again. The first time it is
   // copied anew (no session but Session() may be logged on to it); later its rows and sequences
-  // are put back in place from a snapshot on Session(), so no connection reads the schema again
+  // are put back in place on Session() from a snapshot of the template, so no connection reads
+  // the schema again
   // (other sessions must be logged off: a connection a session left stays usable). Only the
   // tables written since the last Reset are compared with the snapshot.
   void Reset();
@@ -74,6 +75,7 @@ public:
 private:
   QTemporaryDir FDir;
   QString FPath;
+  QString FSnapshot; // the template's, attached to Session() at the first Reset that puts rows back
   QString FTemplate;
   mutable std::unique_ptr<TOracleSession> FSession;
   bool FSnapshotTaken = false;
