@@ -326,14 +326,24 @@ void WriteSnapshot(const QString &database, const QString &snapshot)
       throw Exception(QStringLiteral("The file ") + to + QStringLiteral(" exists already."));
     if (!QFileInfo(from).isFile())
       throw Exception(QStringLiteral("Cannot open the database file ") + from);
-    // The snapshot file it attaches is made as the connection's flags allow.
-    sqlite3 *opened = nullptr;
-    const int rc =
-        sqlite3_open_v2(from.toUtf8().constData(), &opened, ReadWriteFlags | SQLITE_OPEN_CREATE, nullptr);
-    const TDatabasePtr db(opened);
-    if (rc != SQLITE_OK)
-      throw Exception(QStringLiteral("Cannot open the database file ") + from);
-    snapshotFile(db.get(), to);
+  }
+  try {
+    for (const auto &[from, to] : files) {
+      // The snapshot file it attaches is made as the connection's flags allow.
+      sqlite3 *opened = nullptr;
+      const int rc =
+          sqlite3_open_v2(from.toUtf8().constData(), &opened, ReadWriteFlags | SQLITE_OPEN_CREATE, nullptr);
+      const TDatabasePtr db(opened);
+      if (rc != SQLITE_OK)
+        throw Exception(QStringLiteral("Cannot open the database file ") + from);
+      snapshotFile(db.get(), to);
+    }
+  } catch (...) {
+    // No part of a snapshot stays behind.
+    for (const auto &[from, to] : files)
+      for (const QString &file : {to, to + QStringLiteral("-journal")})
+        QFile::remove(file);
+    throw;
   }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/rtl/Exception.h"
 #include "tests/platform/oracle/OracleTestSupport.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace oracletest;
@@ -142,6 +143,10 @@ TEST_F(SnapshotTest, RestoringNeedsASnapshotAndNoPendingWork)
   EXPECT_THROW(oracle::RestoreSnapshot(*session), Exception);
   EXPECT_THROW(oracle::TakeSnapshot(*session), Exception);
   EXPECT_THROW(oracle::AttachSnapshot(*session, path), Exception);
+  // A snapshot is written to new files only, and from a database that is there.
+  EXPECT_THROW(oracle::WriteSnapshot(path, path), Exception);
+  EXPECT_THROW(oracle::WriteSnapshot(folder.FilePath("none.db"), folder.FilePath("written.db")), Exception);
+  EXPECT_FALSE(QFile::exists(folder.FilePath("written.db")));
   EXPECT_EQ(column(*session, "select count(*) from BOOK"), QStringList{"0"}) << "the pending work stays";
 }
 

@@ -57,9 +57,8 @@ public:
   // Makes the database hold what a fresh copy of its template holds again. The first time it is
   // copied anew (no session but Session() may be logged on to it); later its rows and sequences
   // are put back in place on Session() from a snapshot of the template, so no connection reads
-  // the schema again
-  // (other sessions must be logged off: a connection a session left stays usable). Only the
-  // tables written since the last Reset are compared with the snapshot.
+  // the schema again (other sessions must be logged off: a connection a session left stays
+  // usable). Only the tables written since the last Reset are compared with the snapshot.
   void Reset();
   // The tests' own session, logged on until Reset: opening a connection reads the whole schema,
   // so the tests' reads and writes around what they test share one. Work on it is committed at
