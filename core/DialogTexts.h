@@ -31,6 +31,11 @@ inline const QString TreeRecordChanged =
                    "showed it. It is shown again as stored.");
 inline const QString TreeRecordDeleted = QStringLiteral(
     "Another workstation deleted this record after the tree showed it. It is taken from the tree.");
+// A dialog's save stopped because another workstation deleted the record the dialog was opened on:
+// the dialog closes and the record's node leaves the tree.
+inline const QString DialogRecordDeleted =
+    QStringLiteral("The database was not updated: another workstation deleted this record after this dialog "
+                   "read it. The dialog closes and the record is taken from the tree.");
 } // namespace DialogText
 
 // The message of the general data module in the current language; empty while the module does

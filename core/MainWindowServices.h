@@ -79,6 +79,10 @@ public:
                                    int imageIndex) = 0;
   // Shows the caption on the selected node of the tree; nothing when none is selected.
   virtual void RenameSelectedNode(TMainTree tree, const QString &caption) = 0;
+  // Whether the record a dialog modifies (the one its node stands for) is still stored; true for a
+  // dialog that adds, one opened on no record and one whose read fails (the dialog meets the
+  // failure itself). A record found gone has its node taken from the tree once the dialog closes.
+  virtual bool DialogRecordStored(const TDialogContext &) { return true; }
 
   // Shared routines of the dialogs. Those that read the database run on the main session of the
   // data module; their database errors reach the caller.

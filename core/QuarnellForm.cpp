@@ -3,15 +3,19 @@
 #include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
 #include "core/QueryHelpers.h"
 #include "core/SystemParameters.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,7 +64,31 @@ void checkAddedUnder(const TDialogContext &context, TOracleSession *session)
     throw EChangedElsewhere();
 }
 
+// The dialogs made and not yet destroyed, in the order they were made.
+std::vector<TQuarnellForm *> &openForms()
+{
+  static std::vector<TQuarnellForm *> forms;
+  return forms;
+}
+
 } // namespace
+
+bool TQuarnellForm::TellRecordGone()
+{
+  // The innermost modal dialog is the one whose save was refused.
+  const auto modal = std::find_if(openForms().rbegin(), openForms().rend(),
+                                  [](const TQuarnellForm *form) { return form->IsModal(); });
+  if (modal == openForms().rend() || !MainWindowServices)
+    return false;
+  TQuarnellForm *form = *modal;
+  if (form->ClosingForGood() || MainWindowServices->DialogRecordStored(form->Context()))
+    return false;
+  form->DiscardPendingWork();
+  Beep();
+  MessageDlg(DialogText::DialogRecordDeleted, mtError, mbOK, 0);
+  form->CloseForGood(mrCancel);
+  return true;
+}
 
 // The statements of the pending work, kept to be replayed by the next save of the session.
 class TQuarnellForm::TPendingStatements : public IPendingReplay {
@@ -106,6 +134,7 @@ private:
 
 TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOracleQuery(this))
 {
+  openForms().push_back(this);
   SetParentMissingMessage(
       QStringLiteral("Unable to add a parameter because a parent parameter was not found"));
   SetInUseMessage(QStringLiteral(
@@ -119,6 +148,7 @@ TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOrac
 
 TQuarnellForm::~TQuarnellForm()
 {
+  std::erase(openForms(), this);
   FPendingStatements.reset();
   FPending.reset();
   TOracleSession *session = GetSession();
@@ -199,9 +229,9 @@ void TQuarnellForm::SaveFailed(const std::exception &error, const TDialogErrorTe
   }
   TellSaveFailure(error, texts, beep);
   // The user edited what another workstation has changed since: they see the stored settings
-  // before they save again. A save whose commit may come back after a crash keeps the edits, which
-  // the user saves again.
-  if (dynamic_cast<const EChangedElsewhere *>(&error))
+  // before they save again (unless the record itself is gone, and the dialog with it). A save whose
+  // commit may come back after a crash keeps the edits, which the user saves again.
+  if (dynamic_cast<const EChangedElsewhere *>(&error) && !ClosingForGood())
     SyncWithDb();
 }
 

@@ -86,6 +86,13 @@ public:
   // the way): the pending work is undone and the failure shown as RunSave shows it.
   void SaveFailed(const std::exception &error, const TDialogErrorTexts &texts, bool beep = false);
 
+  // A save refused because another workstation changed what it read, told where such a refusal is
+  // told (TellSaveFailure): when the innermost modal dialog modifies a record another workstation
+  // deleted (its node's, as the main window reads it), its pending work is undone, that is told in
+  // place of the refusal and the dialog closes for good; its node leaves the tree once it has
+  // closed. Answers whether it was so.
+  static bool TellRecordGone();
+
   // Work that the dialog keeps pending until Save or Cancel (deletions written at once but
   // committed with the save): the scope opens at the first call and stays open until it is
   // committed or discarded; closing the dialog discards it.

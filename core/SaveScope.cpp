@@ -2,6 +2,7 @@
 
 #include "core/NumberScale.h"
 #include "core/PendingChecks.h"
+#include "core/QuarnellForm.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveFieldError.h"
@@ -363,6 +364,8 @@ bool SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &s
 
 void TellSaveFailure(const std::exception &error, const TDialogErrorTexts &texts, bool beep)
 {
+  if (dynamic_cast<const EChangedElsewhere *>(&error) && TQuarnellForm::TellRecordGone())
+    return;
   const QString text = DialogErrorText(error, texts);
   if (beep)
     Beep();

@@ -433,6 +433,7 @@ public:
   TTreeNode *AddRecordNode(TTreeNode *parent, const QString &caption, const IDataNodePtr &data,
                            int imageIndex) override;
   void RenameSelectedNode(TMainTree tree, const QString &caption) override;
+  bool DialogRecordStored(const TDialogContext &context) override;
 
   // Whether a parameter of the program switches the MARC delimiters on (exactly "-KVEN48TIDE").
   static bool MarcDelimitersRequested(const QStringList &parameters);
@@ -488,7 +489,8 @@ private:
   // modally and releases it. `byNodeKey`: the class registered for the node's key, when there is
   // one, stands for the row's class. A class that is not registered, or does not take a mode call,
   // is named in the status bar (`where`, else the node's caption, says where) and nothing opens.
-  bool openDialog(const NodeDispatch::TDispatchRow &row, const TTreeNode *node, const IDataNode *data,
+  // False also when the dialog found its record deleted elsewhere: the node is gone then.
+  bool openDialog(const NodeDispatch::TDispatchRow &row, TTreeNode *node, const IDataNode *data,
                   bool byNodeKey, const QString &where = QString());
   void afterDialog(NodeDispatch::TAfter after, TTreeView *tree, TTreeNode *node);
   // Selects the node, deletes its children and runs the tree's click handler, which loads them.
@@ -511,6 +513,8 @@ private:
   QHBoxLayout *FInstitutionRow = nullptr;
   // The MARC record writer shows the subfield delimiters.
   bool FShowMarcDelimiters = false;
+  // The dialog open now found the record it modifies deleted elsewhere.
+  bool FDialogRecordGone = false;
   // What the status bar says of the connection, shown again once a node is dispatched.
   QString FConnectionText;
   bool FOracleClientUsable = true;

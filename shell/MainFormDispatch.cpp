@@ -15,6 +15,8 @@
 #include "shell/NodeDispatch.h"
 #include "shell/TreeCommands.h"
 
+#include <utility>
+
 using namespace NodeDispatch;
 
 namespace {
@@ -177,7 +179,7 @@ void TMainForm::LaunchMARCViewEditor()
 void TMainForm::GlobalScheduleStatusesPopUpClick()
 {
   GlobalTreeClick();
-  const TTreeNode *node = GlobalSettingsTree->Selected();
+  TTreeNode *node = GlobalSettingsTree->Selected();
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
   if (!data || data->GetTypeKey() != NodeKey::GlobalStatusDisplays)
     return;
@@ -221,7 +223,7 @@ void TMainForm::ModifyUserPopupItemClick()
 
 void TMainForm::OpenGroupDialog()
 {
-  const TTreeNode *node = GlobalSettingsTree->Selected();
+  TTreeNode *node = GlobalSettingsTree->Selected();
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
   if (!data)
     return;
@@ -239,7 +241,7 @@ void TMainForm::OpenGroupDialog()
 
 void TMainForm::OpenUserDialog(int mode)
 {
-  const TTreeNode *node = GlobalSettingsTree->Selected();
+  TTreeNode *node = GlobalSettingsTree->Selected();
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
   if (!data)
     return;
@@ -270,7 +272,7 @@ void TMainForm::OpenMarcViewEditor(const IDataNode *nodeData, bool useNodeId)
   row.ClassName = QStringLiteral("TMARCViewEditForm");
   row.ModeCalls = {{QStringLiteral("InitializeEditorForm"),
                     {{TSource::Constant, viewId}, {TSource::Constant, institutionId}}}};
-  const TTreeNode *node = nodeData ? OPACTree->Selected() : nullptr;
+  TTreeNode *node = nodeData ? OPACTree->Selected() : nullptr;
   if (!openDialog(row, node, nodeData, false, MARCViewEditorMenuItem->text().remove(QLatin1Char('&'))))
     return;
   // The client views are read again; from a node at once, else on the OPAC tree's next use. A
@@ -391,7 +393,7 @@ bool TMainForm::dispatchSelected(NodeDispatch::TTable table, TTreeView *tree)
   return true;
 }
 
-bool TMainForm::openDialog(const TDispatchRow &row, const TTreeNode *node, const IDataNode *data,
+bool TMainForm::openDialog(const TDispatchRow &row, TTreeNode *node, const IDataNode *data,
                            bool byNodeKey, const QString &where)
 {
   const QString place = !where.isEmpty() ? where : node ? node->Text() : QString();
@@ -449,8 +451,28 @@ bool TMainForm::openDialog(const TDispatchRow &row, const TTreeNode *node, const
   } release{form};
   for (const TModeCall &call : calls)
     formClass.Call(*form, call);
+  FDialogRecordGone = false;
   form->ShowModal();
+  // The dialog found the record it modifies deleted elsewhere and said so, or one that adds under a
+  // record had its save refused for that record gone: the node goes.
+  const bool nodeMayBeGone = std::exchange(FDialogRecordGone, false) || context.EditMode == EditModeAdd;
+  if (nodeMayBeGone && node && TakeNodeIfGone(*this, node->TreeView(), node))
+    return false;
   return true;
+}
+
+bool TMainForm::DialogRecordStored(const TDialogContext &context)
+{
+  if (context.EditMode != EditModeModify)
+    return true;
+  try {
+    if (RecordStored(context.NodeKey, context.NodeId))
+      return true;
+  } catch (const std::exception &) {
+    return true;
+  }
+  FDialogRecordGone = true;
+  return false;
 }
 
 void TMainForm::afterDialog(NodeDispatch::TAfter after, TTreeView *tree, TTreeNode *node)

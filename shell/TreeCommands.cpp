@@ -256,9 +256,14 @@ bool NodeAsStored(TMainForm &form, TTreeView *tree, TTreeNode *node, const TNode
   return false;
 }
 
-bool NodeStillStored(TMainForm &form, TTreeView *tree, TTreeNode *node)
+namespace {
+
+// The topmost of the node and the nodes above it whose record is gone, null when every record is
+// stored; the node itself, when its record is stored under a caption its tree shows, takes that
+// caption (another workstation may have renamed it since the branch was read). A failed read
+// answers null.
+TTreeNode *goneNodeOf(TTreeNode *node)
 {
-  // The topmost node whose record is gone: its branch goes with it.
   TTreeNode *gone = nullptr;
   try {
     for (TTreeNode *above = node; above; above = above->Parent()) {
@@ -274,17 +279,56 @@ bool NodeStillStored(TMainForm &form, TTreeView *tree, TTreeNode *node)
       query.Execute();
       if (query.Eof())
         gone = above;
+      else if (above == node && recordKindOf(data->GetTypeKey()))
+        node->SetText(query.FieldAsString(0));
     }
   } catch (const std::exception &) {
-    // The dialog meets the failure as it reads the record, and tells it.
-    return true;
+    return nullptr;
   }
+  return gone;
+}
+
+void takeNode(TMainForm &form, TTreeView *tree, TTreeNode *gone)
+{
+  tree->SetSelected(gone->Parent());
+  tree->Delete(gone);
+  form.TreeViewClick(tree);
+}
+
+} // namespace
+
+bool NodeStillStored(TMainForm &form, TTreeView *tree, TTreeNode *node)
+{
+  // The topmost node whose record is gone: its branch goes with it. A failed read is met by the
+  // dialog as it reads the record, and told there.
+  TTreeNode *gone = goneNodeOf(node);
   if (!gone)
     return true;
   Beep();
   MessageDlg(DialogText::TreeRecordDeleted, mtError, mbOK, 0);
-  tree->SetSelected(gone->Parent());
-  tree->Delete(gone);
-  form.TreeViewClick(tree);
+  takeNode(form, tree, gone);
   return false;
+}
+
+bool RecordStored(const QString &typeKey, const QString &id)
+{
+  if (typeKey.isEmpty() || id == typeKey)
+    return true;
+  const QString sql = storedRecordSelect(typeKey, id);
+  if (sql.isEmpty())
+    return true;
+  TOracleQuery query;
+  query.SetSession(MainDM->MainSession);
+  SetStatement(query, sql, {{"Id", id}});
+  query.Execute();
+  return !query.Eof();
+}
+
+bool TakeNodeIfGone(TMainForm &form, TTreeView *tree, TTreeNode *node)
+{
+  TTreeNode *gone = goneNodeOf(node);
+  if (!gone)
+    return false;
+  takeNode(form, tree, gone);
+  return true;
 }

@@ -48,6 +48,16 @@ std::optional<QString> StoredNodeCaption(const QString &typeKey, const QString &
 // Whether the records the node and the nodes above it stand for are still stored, read as a dialog
 // opens on the node to modify its record: a record another workstation deleted since its branch was
 // read is told with the changed-elsewhere text and its node goes from the tree, the dialog not
-// opened. Nodes of kinds no record is read for (static nodes, institutions) are taken as shown, and
-// a failed read is left to the dialog, which reads the record next.
+// opened; a record stored under another caption than the node shows (renamed elsewhere) gives the
+// node its stored caption. Nodes of kinds no record is read for (static nodes, institutions) are
+// taken as shown, and a failed read is left to the dialog, which reads the record next.
 bool NodeStillStored(TMainForm &form, TTreeView *tree, TTreeNode *node);
+
+// Whether the record of a node of the kind (`typeKey`) with the id is stored now on the main
+// session; true for a static node and a kind no record is read for. A failed read passes on.
+bool RecordStored(const QString &typeKey, const QString &id);
+
+// Takes the node from the tree, untold, when its record or one above it is gone (as NodeStillStored
+// finds it): the branch of the topmost record gone goes and the node above it is clicked. Answers
+// whether a node went.
+bool TakeNodeIfGone(TMainForm &form, TTreeView *tree, TTreeNode *node);

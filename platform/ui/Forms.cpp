@@ -266,9 +266,15 @@ void TForm::AfterConstruction()
 
 void TForm::SetModalResult(TModalResult result)
 {
-  FModalResult = result;
+  FModalResult = FFinalResult != mrNone ? FFinalResult : result;
   if (handlerDepth == 0 && FModal && FModalResult != mrNone)
     CloseModal();
+}
+
+void TForm::CloseForGood(TModalResult result)
+{
+  FFinalResult = result;
+  SetModalResult(result);
 }
 
 TModalResult TForm::ShowModal()
@@ -318,6 +324,7 @@ static void ShowFocused(TForm &form)
 void TForm::StartModal()
 {
   FModalResult = mrNone;
+  FFinalResult = mrNone;
   FModal = true;
   modalForms().emplace_back(this);
   ui::RunHandler([this] { FormShow(); });
@@ -357,7 +364,7 @@ void TForm::CloseModal()
   ++handlerDepth; // the close hook must not close the form a second time
   ui::RunHandler([this, &action] { FormClose(action); });
   --handlerDepth;
-  if (action == caNone) {
+  if (action == caNone && FFinalResult == mrNone) {
     FModalResult = mrNone;
     return;
   }

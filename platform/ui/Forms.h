@@ -126,6 +126,11 @@ public:
   TModalResult ModalResult() const { return FModalResult; }
   // Outside a handler a modal form closes at once; inside one, when the outermost handler returns.
   void SetModalResult(TModalResult result);
+  // Closes the modal form with the result as SetModalResult does, and for good: a result the
+  // handler sets after it, or a close hook that would keep the form open, is not heeded (a form
+  // left with nothing it could still store).
+  void CloseForGood(TModalResult result);
+  bool ClosingForGood() const { return FFinalResult != mrNone; }
 
   // Shows the form modally through the interaction and answers its modal result.
   TModalResult ShowModal();
@@ -178,6 +183,8 @@ private:
 
   ui::ComponentList *FComponents;
   TModalResult FModalResult = mrNone;
+  // The result CloseForGood set; mrNone while none was.
+  TModalResult FFinalResult = mrNone;
   bool FModal = false;
   bool FDestroyed = false;
 };

@@ -18,6 +18,8 @@
 #include "shell/TreeCommands.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/ElsewhereBetween.h"
+#include "tests/support/dialogs/DialogChanges.h"
+#include "tests/support/dialogs/UnchangedSave.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -26,11 +28,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QSet>
 #include <QTabWidget>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -682,6 +686,102 @@ TEST_F(TreeCommandsElsewhereTest, ModifyOfARecordDeletedElsewhereIsRefused)
     EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
     EXPECT_FALSE(MainDM->MainSession->InTransaction());
     EXPECT_FALSE(Scripted().AnswersLeft());
+    EXPECT_FALSE(findNode(record.path.back().key, record.path.back().id)) << "the node goes";
+  }
+}
+
+// Modify on a record another workstation renamed since the branch was read, then Cancel: the node
+// shows the record's stored caption, whatever the dialog does with it.
+TEST_F(TreeCommandsElsewhereTest, ModifyOfARecordRenamedElsewhereShowsItsStoredCaptionAfterCancel)
+{
+  for (const auto &[record, commands] : deletedRecords()) {
+    SCOPED_TRACE(record.name);
+    reach(record);
+    Form->ModifyGroupPopupItem->setEnabled(true);
+    exec(record.rename);
+    bool shown = false;
+    Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+    Scripted().AnswerModal([&](TForm &form) {
+      shown = true;
+      form.Close();
+    });
+    modifyOf(record.path).run(*Form);
+    Scripted().AnswerUnscriptedMessages({});
+    Scripted().ClearAnswers();
+    EXPECT_TRUE(shown);
+    const TTreeNode *node = findNode(record.path.back().key, record.path.back().id);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->Text(), record.renamed);
+  }
+}
+
+// A record another workstation deleted while its dialog is open, then changed and saved: the save
+// writes nothing and says that the record is gone, the dialog closes, nothing stays pending, and the
+// record's node leaves the tree. The record is first given what its dialog needs to be saved (a
+// member, request orders, a password, hours); the change is the first a person can make that leaves
+// Save enabled, else the dialog is saved as it showed.
+TEST_F(TreeCommandsElsewhereTest, ASaveOfARecordDeletedElsewhereWhileItsDialogIsOpenClosesIt)
+{
+  const std::map<std::string, QStringList> savable = {
+      {"staff user", {"update USERS set PASSWORD = 'storedhash' where USER_ID = 2"}},
+      {"patron type",
+       {"update PATRON_TYPE set HOLD_ORDER = 1, RECALL_ORDER = 2, LOAN_ORDER = 3, PAGE_ORDER = 4 where "
+        "PATRON_TYPE_ID = 'SPARE'"}},
+      {"item class group", {"update ITEM_CLASS set GROUP_ID = 200 where ITEM_CLASS_ID = 3"}},
+      {"collection code group",
+       {"insert into COLLECTION_CODE_GROUP_LINK (GROUP_ID, COLLECTION_CODE_ID) values (3, 1)"}},
+      {"request group",
+       {"insert into REQUEST_GROUP_LINK (GROUP_ID, LOCATION_ID, LOCATION_ORDER) values (2, 30000, 0)"}},
+      {"calendar",
+       {"insert into CALENDAR_LIBRARY_HOURS (CALENDAR_ID, CATEGORY_ID, START_DATE, END_DATE) values (102, 103, "
+        "sysdate, sysdate + 30)",
+        "insert into CALENDAR_CLOSED_DATE (CALENDAR_ID, CATEGORY_ID) values (102, 103)"}},
+  };
+  // What the other workstation frees before it deletes the record.
+  const std::map<std::string, QString> freed = {
+      {"item class group", "update ITEM_CLASS set GROUP_ID = null where GROUP_ID = 200"},
+  };
+  for (const auto &[record, commands] : deletedRecords()) {
+    SCOPED_TRACE(record.name);
+    reach(record);
+    if (const auto found = savable.find(record.name); found != savable.end())
+      for (const QString &sql : found->second)
+        exec(sql);
+    QString deleted;
+    bool saved = false;
+    Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+    Scripted().AnswerModal([&, &record = record](TForm &form) {
+      if (const auto found = freed.find(record.name); found != freed.end())
+        exec(found->second);
+      for (const QString &sql : record.remove)
+        exec(sql);
+      deleted = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      for (const QPointer<QWidget> &control : testsupport::OptionControls(form)) {
+        if (!control || !testsupport::ChangeControl(control))
+          continue;
+        if (QPushButton *save = testsupport::SaveButton(form)) {
+          save->click();
+          saved = true;
+          break;
+        }
+      }
+      if (!saved)
+        saved = !testsupport::PressSaveButton(form).isEmpty();
+      EXPECT_TRUE(saved) << "the dialog can be saved";
+      EXPECT_FALSE(form.isVisible()) << Scripted().Messages().join('|').toStdString();
+      if (form.isVisible())
+        form.Close();
+    });
+    modifyOf(record.path).run(*Form);
+    Scripted().AnswerUnscriptedMessages({});
+    Scripted().ClearAnswers();
+    if (!saved)
+      continue;
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::DialogRecordDeleted})
+        << Scripted().Messages().join('|').toStdString();
+    EXPECT_EQ(testsupport::DatabaseDigests(FPath), deleted) << "nothing is written";
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
     EXPECT_FALSE(findNode(record.path.back().key, record.path.back().id)) << "the node goes";
   }
 }
