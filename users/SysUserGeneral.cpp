@@ -76,6 +76,20 @@ TTreeNode *selectedNodeOf(const QString &typeKey)
   return data && data->GetTypeKey() == typeKey ? node : nullptr;
 }
 
+// The node of the group in the tree the selected node is in; null when it shows none.
+TTreeNode *groupNodeOf(int groupId)
+{
+  const TTreeNode *selected = SelectedMainTreeNode(TMainTree::GlobalSettings);
+  if (!selected)
+    return nullptr;
+  const QString id = QString::number(groupId);
+  for (TTreeNode *node = selected->TreeView()->GetFirstNode(); node; node = node->GetNext())
+    if (const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+        data && data->GetTypeKey() == NodeKey::GroupRecord && data->GetId() == id)
+      return node;
+  return nullptr;
+}
+
 QString limitText(qint64 value)
 {
   return value == -1 ? QString() : QString::number(value);
@@ -1143,6 +1157,17 @@ void TSysUserGeneralDlg::SaveBtnClick()
     SaveFailed(error, texts, false);
     return;
   }
+  // A new user's primary group may be gone (deleted elsewhere since the groups were read): he is
+  // stored in none until the person chooses one.
+  if (FAdd &&
+      std::none_of(FGroups.begin(), FGroups.end(), [](const TMemberGroup &group) { return group.IsPrimary; })) {
+    tellError(QStringLiteral("The user has no primary group: select one of the \"Member Groups\" and click "
+                             "\"Set Primary\"."),
+              true);
+    PageControl->setCurrentWidget(UserInfoTab);
+    MemberGroupsList->setFocus();
+    return;
+  }
   const bool permissions = Pages->Loaded();
   if (FAdd && !permissions) {
     // A new user's permissions are set on their tab, shown first: it is named and opened for him.
@@ -1174,7 +1199,9 @@ void TSysUserGeneralDlg::SaveBtnClick()
   while (caption.endsWith(u' '))
     caption.chop(1);
   if (FAdd) {
-    if (TTreeNode *node = selectedNodeOf(NodeKey::GroupRecord)) {
+    // The user's node goes under the node of the group he is stored in, which need not be the one
+    // the dialog was opened on.
+    if (TTreeNode *node = groupNodeOf(FRecord->PrimaryGroup)) {
       IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
       data->SetId(QString::number(userId));
       data->SetTypeKey(NodeKey::UserRecord);

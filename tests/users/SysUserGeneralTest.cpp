@@ -858,6 +858,48 @@ TEST_F(SysUserGeneralTest, TheSavedUserKeepsTheTagPermissionsHisGroupsHandDown)
             QStringList({"jsmith|100|1|6", "jsmith|1xx|0|7", "jsmith|245|1|7", "mjones|245|1|7"}));
 }
 
+// A user added under a group another workstation deleted meanwhile: the save is refused, the next
+// one asks for a primary group until one is set, and the user is then stored in that group and
+// shown under its node; the deleted group's node goes once the dialog closes.
+TEST_F(SysUserGeneralTest, AUserAddedUnderAGroupDeletedElsewhereIsStoredInThePrimaryGroupChosen)
+{
+  const QString noPrimary =
+      "The user has no primary group: select one of the \"Member Groups\" and click \"Set Primary\".";
+  exec("INSERT INTO GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID) VALUES (7, "
+       "'Evening Staff', 1, 1, 1)");
+  add("7", [&](TSysUserGeneralDlg &dlg) {
+    dlg.UserNameEdit->setText("mjones");
+    dlg.FirstNameEdit->setText("Mary");
+    dlg.LastNameEdit->setText("Jones");
+    dlg.PasswordEdit->setText("Secret1");
+    dlg.ConfirmPassEdit->setText("Secret1");
+    dlg.PageControl->setCurrentWidget(dlg.PermissionsTab);
+    ASSERT_TRUE(dlg.Pages->Loaded());
+    exec("delete from GROUPS where GROUP_ID = 7");
+    Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages().value(0), DialogText::ChangedElsewhere);
+    EXPECT_EQ(items(dlg.MemberGroupsList), QStringList({"Administrators (ROOT)", "Circulation Staff"}));
+    Scripted().ClearRequests();
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{noPrimary});
+    EXPECT_EQ(dlg.PageControl->currentWidget(), dlg.UserInfoTab);
+    Scripted().ClearRequests();
+    dlg.MemberGroupsList->setCurrentRow(0);
+    dlg.SetPrimaryBtn->click();
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible()) << Scripted().Messages().join('|').toStdString();
+  });
+  Scripted().AnswerUnscriptedMessages({});
+  EXPECT_EQ(Rows("select PRIMARY_GROUP from USERS where USER_NAME = 'mjones'"), QStringList({"1"}));
+  EXPECT_FALSE(findNode(NodeKey::GroupRecord, "7")) << "the deleted group's node goes";
+  const QString id = Rows("select USER_ID from USERS where USER_NAME = 'mjones'").value(0);
+  const TTreeNode *user = findNode(NodeKey::UserRecord, id);
+  ASSERT_TRUE(user);
+  ASSERT_TRUE(user->Parent());
+  EXPECT_EQ(QuarnellTreeUtil::DataNodeOf(user->Parent())->GetId(), "1") << "under the group he is stored in";
+}
+
 // "guest" is shown with no method and his password edits locked: a stored empty password is his.
 TEST_F(SysUserGeneralTest, TheGuestWithoutAPasswordIsSaved)
 {
