@@ -320,22 +320,26 @@ public:
   {
     std::optional<int> refusal;
     try {
-      // A location + item rule keeps -1 for no calendar, so its calendar carries no key: a rule
-      // that names the calendar keeps it as a key would.
-      SetStatement(FQuery,
-                   QStringLiteral("select count(*) from LOCATION_ITEM where CALENDAR_ID = :CalendarId"),
-                   {{"CalendarId", calendarId}});
-      FQuery.Execute();
-      if (FQuery.FieldAsInteger(0) > 0)
-        refusal = OracleCode::ChildRecordFound;
-      else
-        CommitInScope(MainDM->MainSession, [&](TSaveScope &) {
-          TSafeOracleQuery query;
-          UseSession(query, MainDM->MainSession);
-          SetStatement(query, QStringLiteral("DELETE FROM CALENDAR WHERE  calendar_id = :CalendarId"),
-                       {{"CalendarId", calendarId}});
-          query.Execute();
-        });
+      CommitInScope(MainDM->MainSession, [&](TSaveScope &scope) {
+        TSafeOracleQuery query;
+        UseSession(query, scope.Session());
+        // A location + item rule keeps -1 for no calendar, so its calendar carries no key: a rule
+        // that names the calendar keeps it as a key would. The rules are counted in the delete's
+        // unit, under the write lock, so that no rule naming the calendar is stored in between.
+        if (!scope.Session()->InTransaction())
+          scope.Session()->Savepoint(QStringLiteral("CALENDAR_RULES"));
+        SetStatement(query, QStringLiteral("select count(*) from LOCATION_ITEM where CALENDAR_ID = :CalendarId"),
+                     {{"CalendarId", calendarId}});
+        query.Execute();
+        if (query.FieldAsLargeInt(0) > 0) {
+          refusal = OracleCode::ChildRecordFound;
+          scope.Undo();
+          return;
+        }
+        SetStatement(query, QStringLiteral("DELETE FROM CALENDAR WHERE  calendar_id = :CalendarId"),
+                     {{"CalendarId", calendarId}});
+        query.Execute();
+      });
     } catch (const EOracleError &error) {
       // Undone by the scope.
       refusal = error.ErrorCode();

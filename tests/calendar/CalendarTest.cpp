@@ -7,6 +7,7 @@
 #include "foundation/StdTypedList.h"
 #include "global/InstitutionManager.h"
 #include "tests/calendar/CalendarFixture.h"
+#include "tests/support/db/ElsewhereBetween.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/ListDriver.h"
@@ -261,6 +262,37 @@ TEST_F(Calendars, ACalendarALocationItemRuleChoosesIsInUse)
             QStringList({"Delete not allowed - This calendar category is currently in use."}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
   EXPECT_EQ(Rows("select count(*) from CALENDAR where CALENDAR_ID = 101"), QStringList({"1"}));
+}
+
+// Another workstation has a location + item rule choose the calendar at each point of the delete
+// where it holds no write lock yet: the delete counts the rules after it, in its unit, and is
+// refused; or the rule waits until the calendar is gone and is not stored.
+TEST_F(Calendars, ARuleChoosingTheCalendarWhileItIsDeletedIsCountedUnderTheWriteLock)
+{
+  const QString choose =
+      QStringLiteral("update LOCATION_ITEM set CALENDAR_ID = 101 where LOCATION_ID = 10000 and ITEM_CLASS_ID = 1");
+  const QString rules = QStringLiteral("select count(*) from LOCATION_ITEM where CALENDAR_ID = 101");
+  const QString calendars = QStringLiteral("select count(*) from CALENDAR where CALENDAR_ID = 101");
+  testsupport::SweepElsewhereBetween([&](testsupport::TElsewhereAt &at) {
+    reconnectToFreshDatabase();
+    const ICalendarManagerPtr manager = TCalendarManagerFactory::CreateManager(MainDM->UserId);
+    Scripted().ClearRequests();
+    Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+    at.Arm(MainDM->MainSession, [&] { return testsupport::StoreUnlessLocked(Database.Session(), {choose}); });
+    bool refused = false;
+    try {
+      manager->DeleteCalendar(101);
+    } catch (const ECalendarNotDeleted &error) {
+      refused = true;
+      EXPECT_EQ(error.OracleErrorCode(), 2292);
+    }
+    at.Disarm();
+    Scripted().AnswerUnscriptedMessages({});
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+    EXPECT_EQ(refused, at.Landed) << "refused for the rule stored before the count, and only for it";
+    EXPECT_EQ(Rows(calendars), QStringList{refused ? "1" : "0"});
+    EXPECT_EQ(Rows(rules), QStringList{at.Landed ? "1" : "0"}) << "no rule names a calendar that is gone";
+  });
 }
 
 TEST_F(Calendars, EveryOtherFailedDeleteIsToldAsNotUpdatedAndReachesTheCallerToo)

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <functional>
 #include <vector>
 
@@ -423,6 +424,55 @@ TEST_F(SystemParametersTest, ANumberPast32BitsShowsAndStaysAsStored)
       const std::vector<Row> rows = rowsOf(*Module.MainSession, table, id);
       ASSERT_EQ(rows.size(), 1u);
       EXPECT_EQ(rows[0].value.toString(), QLatin1String(changed ? c.changed : c.stored))
+          << (changed ? "changed" : "saved as shown");
+    }
+  }
+}
+
+// A row an edit cannot show whole (a text past the edit's limit, a number past a spin box's range)
+// is shown cut; left as shown, the save writes the row back as stored, and a change writes the
+// change.
+TEST_F(SystemParametersTest, ARowAnEditShowsCutIsWrittenBackAsStoredWhenLeftAsShown)
+{
+  QLineEdit text;
+  text.setMaxLength(8);
+  QSpinBox count;
+  count.setRange(0, 999);
+  struct {
+    const char *name;
+    const ParameterTable &table;
+    std::function<void(TParameterBindings &, int id)> bind;
+    std::function<QString()> shown;
+    std::function<void()> change;
+    QVariant stored;
+    const char *changed;
+  } cases[] = {
+      {"text past the edit's limit", tables[2],
+       [&](TParameterBindings &b, int id) { b.AddString(&text, id); }, [&] { return text.text(); },
+       [&] { text.setText(QStringLiteral("Annex")); }, QStringLiteral("Reading room, east wing"), "Annex"},
+      {"number past the spin box's range", tables[1],
+       [&](TParameterBindings &b, int id) { b.Bind(&count, TParameterKind::Numeric, id); },
+       [&] { return QString::number(count.value()); }, [&] { count.setValue(5); }, Q_INT64_C(3000000000),
+       "5"},
+  };
+  int id = 980;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ++id;
+    insertRow(*Module.MainSession, c.table, id, id, QVariant(), c.stored);
+    for (const bool changed : {false, true}) {
+      TParameterBindings bindings;
+      c.bind(bindings, id);
+      bindings.Load(Module.MainSession);
+      if (changed)
+        c.change();
+      else
+        EXPECT_NE(c.shown(), c.stored.toString()) << "shown cut";
+      bindings.Save(Module.MainSession, 5);
+      Module.MainSession->Commit();
+      const std::vector<Row> rows = rowsOf(*Module.MainSession, c.table, id);
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(rows[0].value.toString().toStdString(), changed ? c.changed : c.stored.toString().toStdString())
           << (changed ? "changed" : "saved as shown");
     }
   }

@@ -171,9 +171,9 @@ protected:
     return found;
   }
 
-  // The columns the README names as referring without a key, with the reason beside them; a name
-  // `*.COLUMN` stands for every inventoried column of that name.
-  QSet<QString> withoutKeyInReadme() const
+  // The columns the README names as referring without a key, each with the text of the item that
+  // gives the reason; a name `*.COLUMN` stands for every inventoried column of that name.
+  std::map<QString, QString> withoutKeyInReadme() const
   {
     QFile readme(testsupport::sourceFolder() + QStringLiteral("/schema/README.md"));
     EXPECT_TRUE(readme.open(QIODevice::ReadOnly));
@@ -182,22 +182,27 @@ protected:
     EXPECT_GE(start, 0);
     const qsizetype end = text.indexOf(QStringLiteral("\n#"), start + 1);
     static const QRegularExpression named(QStringLiteral("`([A-Z0-9_$#*]+)\\.([A-Z0-9_$#]+)`"));
-    QSet<QString> columns;
-    for (auto match = named.globalMatch(text.mid(start, end < 0 ? -1 : end - start)); match.hasNext();) {
-      const QRegularExpressionMatch each = match.next();
-      if (each.captured(1) != QLatin1String("*")) {
-        columns.insert(each.captured(1) + u'.' + each.captured(2));
-        continue;
-      }
-      bool any = false;
-      for (const auto &[name, referring] : FInventory)
-        if (referring.column == each.captured(2)) {
-          columns.insert(name);
-          any = true;
+    std::map<QString, QString> columns;
+    // The section's items, one reason each, after the text that introduces them.
+    const QStringList items = text.mid(start, end < 0 ? -1 : end - start).split(QStringLiteral("\n- "));
+    for (const QString &item : items.mid(1)) {
+      for (auto match = named.globalMatch(item); match.hasNext();) {
+        const QRegularExpressionMatch each = match.next();
+        if (each.captured(1) != QLatin1String("*")) {
+          columns[each.captured(1) + u'.' + each.captured(2)] = item;
+          continue;
         }
-      EXPECT_TRUE(any) << "README names " << each.captured(0).toStdString()
-                       << ", which no inventoried column has";
+        bool any = false;
+        for (const auto &[name, referring] : FInventory)
+          if (referring.column == each.captured(2)) {
+            columns[name] = item;
+            any = true;
+          }
+        EXPECT_TRUE(any) << "README names " << each.captured(0).toStdString()
+                         << ", which no inventoried column has";
+      }
     }
+    EXPECT_GT(columns.size(), 50u) << "the README's items were read";
     return columns;
   }
 
@@ -277,15 +282,15 @@ TEST_F(ReferencesTest, EveryForeignKeyIsInTheInventoryWithItsRecord)
 
 TEST_F(ReferencesTest, EveryReferringColumnHasAKeyOrAStatedReason)
 {
-  const QSet<QString> stated = withoutKeyInReadme();
+  const std::map<QString, QString> stated = withoutKeyInReadme();
   QStringList neither;
   QStringList both;
   QStringList keptWithKey;
   for (const auto &[name, referring] : FInventory) {
     const bool hasKey = keyed(referring);
-    if (!hasKey && !stated.contains(name))
+    if (!hasKey && !stated.count(name))
       neither << name + QStringLiteral(" -> ") + referring.parentTable;
-    if (hasKey && stated.contains(name))
+    if (hasKey && stated.count(name))
       both << name;
     if (hasKey && (referring.kept || referring.goes))
       keptWithKey << name;
@@ -296,11 +301,39 @@ TEST_F(ReferencesTest, EveryReferringColumnHasAKeyOrAStatedReason)
                                         "with it without a key, which have "
                                         "a key";
   QStringList unknown;
-  for (const QString &column : stated)
+  for (const auto &[column, reason] : stated)
     if (!FInventory.count(column))
       unknown << column;
   unknown.sort();
   EXPECT_EQ(joined(unknown), "") << "README names columns that are no referring columns of the inventory";
+}
+
+// A column without a key is marked kept, or goes, exactly where the README's reason for it says so:
+// a row kept after its record goes (the delete sweeps then check that the delete leaves it alone),
+// or a row the program deletes with its record (`goes`). Any other column without a key is one
+// whose rows the record's delete must refuse or follow, and so is swept as such.
+TEST_F(ReferencesTest, AColumnIsMarkedKeptOrGoesWhereItsReasonSaysSo)
+{
+  const std::map<QString, QString> stated = withoutKeyInReadme();
+  QStringList keptUnstated;
+  QStringList goesUnstated;
+  for (const auto &[name, referring] : FInventory) {
+    const auto reason = stated.find(name);
+    const QString item = reason == stated.end() ? QString() : reason->second;
+    if (referring.kept != item.contains(QLatin1String("kept after")))
+      keptUnstated << name + (referring.kept ? QStringLiteral(" is marked kept; its reason: ")
+                                             : QStringLiteral(" is not marked kept; its reason: ")) +
+                          item.left(80);
+    if (referring.goes != item.contains(QLatin1String("(`goes`)")))
+      goesUnstated << name + (referring.goes ? QStringLiteral(" is marked goes; its reason: ")
+                                             : QStringLiteral(" is not marked goes; its reason: ")) +
+                          item.left(80);
+  }
+  EXPECT_EQ(joined(keptUnstated), "")
+      << "columns marked kept in schema/referring-columns.txt where the README's reason does not say the "
+         "row is kept after the record goes, or the other way round";
+  EXPECT_EQ(joined(goesUnstated), "")
+      << "columns marked goes where the README's reason does not say (`goes`), or the other way round";
 }
 
 TEST_F(ReferencesTest, RowsThatBelongToTheirParentGoWithIt)

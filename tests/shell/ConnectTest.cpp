@@ -8,6 +8,7 @@
 #include "shell/OracleLogonForm.h"
 #include "core/DataNode.h"
 #include "core/MainDataModule.h"
+#include "core/ParameterFlags.h"
 #include "core/TreeStrings.h"
 #include "tests/support/OracleClientInstallation.h"
 #include "tests/support/TestSupport.h"
@@ -392,5 +393,41 @@ TEST_F(ConnectTest, TheInstitutionStandsNextToItsLabel)
   EXPECT_LT(Form->InstitutionDataLabel->x() - Form->InstitutionLabel->geometry().right(), 20);
   Form->hide();
 }
+
+// The edge database holds every system parameter past 32 bits, as another program of the library
+// system may store them, the edition among them (2^32 past the ISSN edition's code); the edge
+// database with its nullable columns empty holds none. The administrator logs on to both, and the
+// edition is read whole: neither the ISSN nor the ZembKiv one.
+class EdgeConnectTest : public TDemoMainWindowTest,
+                        public testing::WithParamInterface<testsupport::TTestDatabase::TKind> {
+protected:
+  EdgeConnectTest() : TDemoMainWindowTest(GetParam()) {}
+};
+
+TEST_P(EdgeConnectTest, TheAdministratorLogsOnWithTheSystemParametersPast32Bits)
+{
+  const bool nulls = GetParam() == testsupport::TTestDatabase::EdgeNulls;
+  EXPECT_EQ(Rows("select TOGGLE_VALUE from SYSTEM_TOGGLE where PARAMETER_ID = 9 and INSTITUTION_ID is null"),
+            QStringList{nulls ? "NULL" : "4294967302"});
+  EXPECT_EQ(Rows("select count(*) from SYSTEM_TOGGLE where TOGGLE_VALUE between -2147483648 and 2147483647"),
+            QStringList{"0"});
+  EXPECT_EQ(Rows("select count(*) from SYSTEM_NUMERIC where VALUE between -2147483648 and 2147483647"),
+            QStringList{"0"});
+  connectAdmin();
+  EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
+  ASSERT_TRUE(Module.MainSession->Connected());
+  EXPECT_TRUE(Module.AppLoggedOn);
+  EXPECT_FALSE(Module.IsIssnVersion);
+  EXPECT_FALSE(Module.WynDatabase);
+  EXPECT_FALSE(TZembKivParameter::IsZembKivEdition());
+  EXPECT_FALSE(Module.IsUnimarc());
+  EXPECT_NE(Form->StatusBar->SimpleText(), notConnected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeDatabases, EdgeConnectTest,
+                         testing::Values(testsupport::TTestDatabase::Edge, testsupport::TTestDatabase::EdgeNulls),
+                         [](const auto &info) {
+                           return info.param == testsupport::TTestDatabase::Edge ? "Edge" : "EdgeNulls";
+                         });
 
 } // namespace

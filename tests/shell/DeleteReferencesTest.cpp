@@ -28,6 +28,7 @@
 #include "platform/ui/Forms.h"
 #include "tests/shell/OwnGrids.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/db/ElsewhereBetween.h"
 #include "tests/support/db/ReferringColumns.h"
 #include "tests/support/dialogs/DialogChanges.h"
 #include "tests/support/dialogs/EveryDialog.h"
@@ -260,6 +261,8 @@ struct TReferrer {
   std::optional<testsupport::TReferringJob> job = std::nullopt;
   // The record's table.
   QString parentTable = {};
+  // A foreign key refuses a row naming a record that is gone, whenever the row comes.
+  bool keyed = false;
   QString describe() const
   {
     if (job)
@@ -331,16 +334,18 @@ protected:
   {
     std::vector<TReferrer> found;
     for (const testsupport::TReferringColumn &column : testsupport::ReferringColumns().referring)
-      if (column.parentTable == table)
-        found.push_back(
-            {column.table, column.column,
-             value(QStringLiteral("select r.DELETE_RULE from ALL_CONSTRAINTS r, ALL_CONS_COLUMNS c, "
-                                  "ALL_CONSTRAINTS p where r.CONSTRAINT_TYPE = 'R' and "
-                                  "c.CONSTRAINT_NAME = r.CONSTRAINT_NAME and c.TABLE_NAME = '%1' and "
-                                  "c.COLUMN_NAME = '%2' and p.CONSTRAINT_NAME = r.R_CONSTRAINT_NAME "
-                                  "and p.TABLE_NAME = '%3'")
-                       .arg(column.table, column.column, table)) == QLatin1String("CASCADE"),
-             column.parentColumn, column.kept, column.goes, std::nullopt, table});
+      if (column.parentTable == table) {
+        const QString deleteRule =
+            value(QStringLiteral("select r.DELETE_RULE from ALL_CONSTRAINTS r, ALL_CONS_COLUMNS c, "
+                                 "ALL_CONSTRAINTS p where r.CONSTRAINT_TYPE = 'R' and "
+                                 "c.CONSTRAINT_NAME = r.CONSTRAINT_NAME and c.TABLE_NAME = '%1' and "
+                                 "c.COLUMN_NAME = '%2' and p.CONSTRAINT_NAME = r.R_CONSTRAINT_NAME "
+                                 "and p.TABLE_NAME = '%3'")
+                      .arg(column.table, column.column, table));
+        found.push_back({column.table, column.column, deleteRule == QLatin1String("CASCADE"),
+                         column.parentColumn, column.kept, column.goes, std::nullopt, table,
+                         !deleteRule.isEmpty()});
+      }
     for (const testsupport::TReferringJob &job : testsupport::ReferringColumns().jobs)
       if (job.parentTable == table)
         found.push_back({QStringLiteral("JOB_SCHEDULE"), QStringLiteral("COMMAND_ARGUMENTS"), false,
@@ -383,18 +388,16 @@ protected:
     }
   }
 
-  // Makes rows of the referrer's table name the record: those of `rows` (a condition) when given,
-  // else every row where the table's keys and checks allow it, else the first row. Answers false
-  // when no row can be made to refer.
-  bool makeRefer(const TReferrer &referrer, const QString &id, const QString &rows = {})
+  // The statements that make rows of the referrer's table name the record, to try in turn: those of
+  // `rows` (a condition) when given, else every row where the table's keys and checks allow it, else
+  // the first row. None when the table has no row to make refer.
+  QStringList referStatements(const TReferrer &referrer, const QString &id, const QString &rows = {}) const
   {
-    if (referrer.job) {
-      exec(QStringLiteral(
-               "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (9901, %1, %2)")
-               .arg(testsupport::SqlLiteral(referrer.job->command),
-                    testsupport::SqlLiteral(referrer.job->naming(id))));
-      return true;
-    }
+    if (referrer.job)
+      return {QStringLiteral(
+                  "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (9901, %1, %2)")
+                  .arg(testsupport::SqlLiteral(referrer.job->command),
+                       testsupport::SqlLiteral(referrer.job->naming(id)))};
     const bool text =
         value(
             QStringLiteral("select DATA_TYPE from ALL_TAB_COLUMNS where TABLE_NAME = '%1' and COLUMN_NAME = "
@@ -403,25 +406,51 @@ protected:
             .startsWith(QLatin1String("VARCHAR"));
     const QString literal = text ? u'\'' + id + u'\'' : id;
     if (value(QStringLiteral("select count(*) from %1").arg(referrer.table)) == QLatin1String("0"))
-      return false;
-    if (!rows.isEmpty()) {
-      try {
-        exec(QStringLiteral("update %1 set %2 = %3 where %4")
-                 .arg(referrer.table, referrer.column, literal, rows));
-        return true;
-      } catch (const std::exception &) {
-        return false;
-      }
+      return {};
+    const QString update = QStringLiteral("update %1 set %2 = %3").arg(referrer.table, referrer.column, literal);
+    if (!rows.isEmpty())
+      return {update + QStringLiteral(" where ") + rows};
+    return {update, update + QStringLiteral(" where rownum = 1")};
+  }
+
+  // Makes rows of the referrer's table name the record (referStatements): answers false when no row
+  // can be made to refer.
+  bool makeRefer(const TReferrer &referrer, const QString &id, const QString &rows = {})
+  {
+    const QStringList statements = referStatements(referrer, id, rows);
+    if (referrer.job) {
+      exec(statements.front());
+      return true;
     }
-    for (const QString &where : {QString(), QStringLiteral(" where rownum = 1")}) {
+    for (const QString &statement : statements) {
       try {
-        exec(QStringLiteral("update %1 set %2 = %3%4").arg(referrer.table, referrer.column, literal, where));
+        exec(statement);
         return true;
       } catch (const std::exception &) {
-        // The table's keys refuse it: one row then.
+        // The table's keys or checks refuse it: the next one then.
       }
     }
     return false;
+  }
+
+  // The first of the statements the database takes now, tried on a session of its own and undone;
+  // empty when it takes none.
+  QString takenNow(const QStringList &statements) const
+  {
+    TOracleSession &session = Database.Session();
+    for (const QString &statement : statements) {
+      TOracleQuery query;
+      query.SetSession(&session);
+      query.SQL().Add(statement);
+      try {
+        query.Execute();
+        session.Rollback();
+        return statement;
+      } catch (const std::exception &) {
+        session.Rollback();
+      }
+    }
+    return {};
   }
 
   int referring(const TReferrer &referrer, const QString &id) const
@@ -783,7 +812,9 @@ const std::vector<TFreshRecord> &freshRecords()
 // keeps a row in use marked deleted without a word refuses it as well. Where the delete waits for
 // Save (it wrote nothing before it), each referrer is also made to name the record between the
 // delete and the Save, as another workstation would: the save's unit, which replays the delete,
-// must see it.
+// must see it. A referrer no key guards, whose rows the dialog looks for itself, is also made to
+// name the record at each point of the delete where the dialog holds no write lock yet: the dialog
+// must look after that point, under the lock.
 //
 // Where the first rows cannot be taken (in use on the demo, the system's own rows that offer no
 // Delete, rows whose delete the demo's rows refuse, a list the demo leaves empty or switched off),
@@ -898,9 +929,11 @@ protected:
   // Deletes as the way says, at the row of the way's text (else of its number) or the next
   // `further` one, and saves; closes the dialog when it stays open. Answers why the delete could
   // not be made, or "".
-  // `between` runs after the delete and before the save (another workstation's turn).
+  // `before` runs just before the click on Delete, `between` after the delete and before the save
+  // (another workstation's turn).
   static QString deleteAndSave(TForm &form, const TWay &way, int further = 0,
-                               const std::function<void()> &between = {})
+                               const std::function<void()> &between = {},
+                               const std::function<void()> &before = {})
   {
     QString missing;
     if (way.grid >= 0) {
@@ -924,6 +957,8 @@ protected:
     if (missing.isEmpty() && (int(buttons.size()) <= way.button || !buttons[size_t(way.button)]->isEnabled()))
       missing = QStringLiteral("its Delete is not offered for the row");
     if (missing.isEmpty()) {
+      if (before)
+        before();
       buttons[size_t(way.button)]->click();
       QCoreApplication::processEvents();
       if (between)
@@ -1089,10 +1124,66 @@ protected:
         EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "nothing is left pending";
         Scripted().EndTest();
       }
+      if (!referrer.keyed && !referrer.kept)
+        referBetweenStatements(key, variant, way, further, target, pending, referrer);
     }
     std::printf("[ driven     ] %s %s: %s, %s.%s, %d referrers%s\n", qPrintable(key), qPrintable(className),
                 qPrintable(way.describe()), qPrintable(target.table), qPrintable(target.column), driven,
                 pending ? " (also named while the delete waited for Save)" : "");
+  }
+
+  // A referrer no key guards, whose rows the dialog's delete looks for itself: another workstation
+  // makes it name the record at each point of the delete where the dialog holds no write lock yet,
+  // from the click on Delete (on Save, for a delete that waits for it). The dialog looks after that
+  // point, under the lock, in the unit of its delete: it sees the row and refuses, or the row waits
+  // until the record is gone and is given up.
+  void referBetweenStatements(const QString &key, int variant, const TWay &way, int further,
+                              const TRecord &target, bool pending, const TReferrer &referrer)
+  {
+    SCOPED_TRACE("named between the statements of the delete");
+    freshCopy(key, variant);
+    const QString rows = referrer.table == target.table
+                             ? QStringLiteral("%1 = (select min(%1) from %2 where to_char(%1) <> '%3')")
+                                   .arg(target.column, target.table, target.id)
+                             : QString();
+    const QString refer = takenNow(referStatements(referrer, target.id, rows));
+    if (refer.isEmpty())
+      return;
+    int points = 0;
+    testsupport::SweepElsewhereBetween([&](testsupport::TElsewhereAt &at) {
+      const QString nodeId = freshCopy(key, variant);
+      int rowsBefore = rowCount(referrer.table);
+      int before = referring(referrer, target.id);
+      const auto arm = [&] {
+        at.Arm(MainDM->MainSession, [&] {
+          if (!testsupport::StoreUnlessLocked(Database.Session(), {refer}))
+            return false;
+          rowsBefore = rowCount(referrer.table);
+          before = referring(referrer, target.id);
+          return true;
+        });
+      };
+      answerEverything();
+      openNode(key, nodeId, [&](TForm &form) {
+        EXPECT_EQ(deleteAndSave(form, way, further, pending ? std::function<void()>(arm) : nullptr,
+                                pending ? nullptr : std::function<void()>(arm))
+                      .toStdString(),
+                  "");
+        at.Disarm();
+      });
+      at.Disarm();
+      if (at.At == 0)
+        points = at.Points;
+      if (!at.Landed) {
+        EXPECT_TRUE(!recordStays(target) || retired(target)) << "the delete goes through when nothing names it";
+      }
+      expectReferrerFollowed(referrer, target.id, recordStays(target), before, rowsBefore, retired(target),
+                             at.Landed && !retired(target));
+      EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "nothing is left pending";
+      Scripted().EndTest();
+    });
+    std::printf("[ driven     ] %s, %s: named at each of %d points of the delete without the lock\n",
+                qPrintable(target.table), qPrintable(referrer.describe()), points);
   }
 };
 

@@ -17,6 +17,7 @@
 #include "tests/support/dialogs/ListDriver.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QImage>
@@ -515,6 +516,58 @@ TEST_F(ListPaneTest, ASaveDoesNotOverwriteWhatAnotherWorkstationChanged)
       EXPECT_EQ(Rows("select TEST_CODE_ID, CODE from TEST_CODE order by 1"), c.stored.mid(1));
     });
   }
+}
+
+// A delete waits for Save; another workstation changes the row meanwhile. Whenever the pending
+// delete is replayed (by the next delete's check, by the save) the row is compared with the one read
+// first, while it is still stored: the save writes nothing of either list, says why and shows the
+// rows as stored, the other workstation's change kept. Unchanged, the delete is saved.
+TEST_F(ListPaneTest, APendingDeleteIsComparedEachTimeItIsReplayed)
+{
+  const QString codes = "select TEST_CODE_ID, CODE from TEST_CODE order by 1";
+  for (const bool changed : {false, true})
+    for (const bool deleteAgain : {false, true}) {
+      SCOPED_TRACE(std::string(changed ? "changed elsewhere" : "unchanged") +
+                   (deleteAgain ? ", another row deleted after the change" : ""));
+      reconnectToFreshDatabase();
+      Scripted().ClearRequests();
+      open([&](TTestShelvesDlg &dlg) {
+        TListDriver(dlg.Codes->Grid).Select({2});
+        dlg.Codes->DeleteSelectedRows({});
+        TListDriver(dlg.Shelves->Grid).Type(0, 0, "Mine");
+        // The delete's check ends before the dialog waits for the user.
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(MainDM->MainSession->InTransaction());
+        if (changed)
+          exec("update TEST_CODE set CODE = 'THEIRS' where TEST_CODE_ID = 3");
+        if (deleteAgain) {
+          // The next delete's check replays the first: the change stops it, and the row stays.
+          if (changed)
+            Scripted().AnswerMessage(mrOk);
+          TListDriver(dlg.Codes->Grid).Select({0});
+          dlg.Codes->DeleteSelectedRows({});
+          QCoreApplication::processEvents();
+          EXPECT_EQ(TListDriver(dlg.Codes->Grid).Column(),
+                    changed ? QStringList({"ARC", "MUS"}) : QStringList{"MUS"});
+        }
+        if (changed)
+          Scripted().AnswerMessage(mrOk);
+        dlg.SaveButton->click();
+        const QStringList messages = Scripted().Messages();
+        if (!changed) {
+          EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+          EXPECT_EQ(Rows(codes), deleteAgain ? QStringList{"2|MUS"} : QStringList({"1|ARC", "2|MUS"}));
+          EXPECT_EQ(shelves().value(0), "1|Mine|Open|1");
+          return;
+        }
+        EXPECT_EQ(messages, QStringList(deleteAgain ? 2 : 1, DialogText::ChangedElsewhere))
+            << messages.join('|').toStdString();
+        EXPECT_EQ(Rows(codes), QStringList({"1|ARC", "2|MUS", "3|THEIRS"}));
+        EXPECT_EQ(shelves().value(0), "1|Stack|Open|1") << "nothing of either list is written";
+        EXPECT_EQ(TListDriver(dlg.Codes->Grid).Column(), QStringList({"ARC", "MUS", "THEIRS"}));
+        EXPECT_FALSE(MainDM->MainSession->InTransaction());
+      });
+    }
 }
 
 } // namespace

@@ -133,6 +133,54 @@ TEST_P(SnapshotWaysTest, RestoringPutsBackEveryRowTheSequencesAndTheTriggerState
 INSTANTIATE_TEST_SUITE_P(Snapshots, SnapshotWaysTest, testing::Bool(),
                          [](const auto &info) { return info.param ? "Written" : "InMemory"; });
 
+// A snapshot written for another database (another template's first copy) takes the place of the
+// one attached before, though both are attached under the same name: the rows and the sequences put
+// back are those of the file attached last.
+TEST_F(SnapshotTest, ASnapshotWrittenForAnotherDatabaseTakesThePlaceOfTheOneAttached)
+{
+  const auto written = [&](const QString &name, const QStringList &changes) {
+    const QString copy = folder.FilePath(name + QStringLiteral(".db"));
+    oracle::CopyDatabase(path, copy);
+    QString digests;
+    {
+      auto other = LogOnSession(copy);
+      for (const QString &sql : changes)
+        ExecSql(*other, sql);
+      other->Commit();
+      digests = oracle::TableDigests(*other);
+      other->LogOff();
+    }
+    oracle::WriteSnapshot(copy, folder.FilePath(name + QStringLiteral("-snapshot.db")));
+    return std::pair(folder.FilePath(name + QStringLiteral("-snapshot.db")), digests);
+  };
+  const auto [first, firstDigests] = written(QStringLiteral("first"), {});
+  const auto [second, secondDigests] =
+      written(QStringLiteral("second"),
+              {"delete from BOOK", "update SHELF set NAME = 'Other' where SHELF_ID = 1",
+               "insert into SHELF (SHELF_ID, NAME) values (SHELF_SEQ.NEXTVAL + 100, 'Drawn')"});
+  ASSERT_NE(firstDigests, secondDigests);
+
+  oracle::AttachSnapshot(*session, first);
+  oracle::RestoreSnapshot(*session);
+  EXPECT_EQ(oracle::TableDigests(*session), firstDigests);
+  oracle::AttachSnapshot(*session, second);
+  oracle::RestoreSnapshot(*session);
+  EXPECT_EQ(oracle::TableDigests(*session), secondDigests);
+  // The sequence file comes from the second snapshot too: its first block was drawn there.
+  const auto drawn = [&] {
+    ExecSql(*session, "insert into SHELF (SHELF_ID, NAME) values (SHELF_SEQ.NEXTVAL + 100, 'Next')");
+    const QStringList id = column(*session, "select SHELF_ID from SHELF where NAME = 'Next'");
+    session->Rollback();
+    return id;
+  };
+  EXPECT_EQ(drawn(), QStringList{"121"});
+  // And back to the first.
+  oracle::AttachSnapshot(*session, first);
+  oracle::RestoreSnapshot(*session);
+  EXPECT_EQ(oracle::TableDigests(*session), firstDigests);
+  EXPECT_EQ(drawn(), QStringList{"101"});
+}
+
 TEST_F(SnapshotTest, RestoringNeedsASnapshotAndNoPendingWork)
 {
   EXPECT_THROW(oracle::RestoreSnapshot(*session), Exception);

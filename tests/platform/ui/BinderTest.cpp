@@ -177,6 +177,31 @@ TEST(Binder, AComboShowsTheIdOfItsItemAndNoItemKeepsTheField)
   EXPECT_EQ(flag, 4);
 }
 
+// A list of codes counted from its first item's: a stored code no item stands for (past the last
+// item, below the first, past 32 bits) shows no item and is the code chosen until the person picks
+// one; an item picked is its position counted from the first code.
+TEST(ChosenCode, AStoredCodeNoItemOffersStaysUntilAnItemIsPicked)
+{
+  QComboBox periods;
+  periods.addItems({QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days")});
+  for (const qint64 stored : {qint64(0), qint64(4), qint64(99), qint64(-1), Q_INT64_C(4294967297)}) {
+    SCOPED_TRACE(stored);
+    // As the dialogs show a code counted from 1.
+    periods.setCurrentIndex(stored >= 1 && stored <= 3 ? int(stored - 1) : -1);
+    EXPECT_EQ(periods.currentIndex(), -1);
+    EXPECT_EQ(ChosenCode(&periods, stored, 1), stored);
+    periods.setCurrentIndex(2);
+    EXPECT_EQ(ChosenCode(&periods, stored, 1), 3);
+    periods.setCurrentIndex(0);
+    EXPECT_EQ(ChosenCode(&periods, stored, 1), 1);
+  }
+  // Counted from 0 by default.
+  periods.setCurrentIndex(1);
+  EXPECT_EQ(ChosenCode(&periods, 7), 1);
+  periods.setCurrentIndex(-1);
+  EXPECT_EQ(ChosenCode(&periods, 7), 7);
+}
+
 // A choice whose lack is a value of its own: no item shows for a value no item has, and no item
 // taken stores that value, whether the items keep ids or stand for their positions.
 TEST(Binder, AChoiceOfNothingTakesItsOwnValue)

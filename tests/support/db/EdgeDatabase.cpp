@@ -314,6 +314,11 @@ void PutIntegersPast32Bits(TOracleSession &session)
       for (const QString &rowId : rowIds)
         update(session, table.Name, column.Name, rowId, past32Bits, otInteger);
     }
+  TOracleQuery toggles;
+  toggles.SetSession(&session);
+  toggles.SQL().Add(QStringLiteral("update SYSTEM_TOGGLE set TOGGLE_VALUE = TOGGLE_VALUE + 4294967296 where "
+                                   "TOGGLE_VALUE is not null"));
+  toggles.Execute();
   session.Commit();
 }
 
@@ -424,8 +429,6 @@ void StoreCodesNoListOffers(TOracleSession &session)
       // A value a check refuses: the column keeps its values.
     }
   };
-  run(QStringLiteral("update SYSTEM_TOGGLE set TOGGLE_VALUE = 99 where TOGGLE_VALUE between 0 and 98"));
-  run(QStringLiteral("update SYSTEM_NUMERIC set VALUE = 99 where VALUE between 0 and 98"));
   const QSet<QString> keys = keyColumns(session);
   for (const TTable &table : tablesOf(session))
     for (const TColumn &column : table.Columns)

@@ -34,15 +34,16 @@ void PushToEdges(TOracleSession &session);
 // indexes and the columns that name a record or a code by their name, as PushToEdges leaves them,
 // and commits: a value another program of the library system may store there, which a dialog that
 // reads it in 32 bits shows wrapped and writes back so. The toggles' values (SYSTEM_TOGGLE) are
-// codes ("6": the ISSN edition), whose meaning past 32 bits is another edition, not a wider
-// number: they keep theirs. A value the schema refuses stays as it was.
+// codes ("6": the ISSN edition): each is moved past 32 bits by 2^32, its code kept in its low 32
+// bits, so that a program reading it whole finds a code no list offers (another edition), and one
+// reading it in 32 bits either fails or takes it for the code it was. A value the schema refuses
+// stays as it was.
 void PutIntegersPast32Bits(TOracleSession &session);
 
 // Rewrites the codes a list, a check box or a radio group shows with values none of them offers, as
-// another program of the library system may store them, and commits; derived from the dictionary:
-// - system parameters: every toggle and numeric row holding a small whole number (0 to 98, a code
-//   a list may offer: a switch, a choice's position or code, a unit) holds 99; a larger one is left
-//   as it is, being no item of any list already;
+// another program of the library system may store them, and commits; derived from the dictionary
+// (the system parameters' values are past 32 bits already, PutIntegersPast32Bits, and so no item of
+// any list):
 // - codes of a row: every stored number of a column of one or two digits (a code, a kind, a format,
 //   a position in a list) holding other than 0 and 1 (a flag, which a check box shows) holds its
 //   column's largest (9, 99), and every stored text of a column of one to three characters (an
