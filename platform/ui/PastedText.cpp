@@ -51,16 +51,67 @@ QString clipboardText(QClipboard::Mode mode)
   return QGuiApplication::clipboard()->text(mode);
 }
 
+// The editable combo box whose edit it is: the box takes the keys and the context menu of its edit.
+QComboBox *comboOf(const QWidget *edit)
+{
+  auto *combo = qobject_cast<QComboBox *>(edit->parentWidget());
+  return combo && combo->lineEdit() == edit ? combo : nullptr;
+}
+
+bool isLineBreak(char32_t c)
+{
+  return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// Whether typing enters the character (a code point) into the edit. A line edit's own keys, as a
+// multi-line edit's, insert a key's text that is printable, a formatting character (a joiner, a
+// direction mark) or one of private use, and an input method brings in the same; a multi-line edit
+// also takes its Enter and Shift+Enter as line breaks, and Tab where it types a tab. No key types a
+// control character, a lone half of a surrogate pair or an unassigned code point; a line break
+// (printable to Qt) is no line edit's character.
+bool typingEnters(const QWidget *edit, char32_t c)
+{
+  if (const auto *memo = qobject_cast<const QPlainTextEdit *>(edit)) {
+    if (isLineBreak(c))
+      return true;
+    if (c == u'\t')
+      return !memo->tabChangesFocus();
+  } else if (isLineBreak(c)) {
+    return false;
+  }
+  const QChar::Category category = QChar::category(c);
+  return QChar::isPrint(c) || category == QChar::Other_Format || category == QChar::Other_PrivateUse;
+}
+
+// Whether the text holds a character typing never enters into the edit; a surrogate pair is one
+// character.
+bool holdsUntyped(const QWidget *edit, const QString &text)
+{
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    }
+    if (!typingEnters(edit, c))
+      return true;
+  }
+  return false;
+}
+
 // The rules of one edit, and the paths by which text is pasted into it. A multi-line edit gets its
-// mouse, drops and context menu through its viewport, so the guard watches that too.
+// mouse, drops and context menu through its viewport, and the edit of a combo box its keys and
+// context menu through the box, so the guard watches those too.
 class TPasteGuard final : public QObject {
 public:
-  explicit TPasteGuard(QWidget *edit) : QObject(edit), FEdit(edit)
+  explicit TPasteGuard(QWidget *edit) : QObject(edit), FEdit(edit), FCombo(comboOf(edit))
   {
     setObjectName(guardName);
     edit->installEventFilter(this);
     if (auto *memo = qobject_cast<QPlainTextEdit *>(edit))
       memo->viewport()->installEventFilter(this);
+    if (FCombo)
+      FCombo->installEventFilter(this);
   }
 
   void Add(TRefusesCharacter rule) { FRules.push_back(std::move(rule)); }
@@ -73,6 +124,12 @@ public:
         for (auto rule = FRules.rbegin(); rule != FRules.rend(); ++rule)
           if ((*rule)(c))
             return;
+      // A character no key types, which no filter of keys tells: the paste is refused with a
+      // beep, as a text the validator refuses is.
+      if (holdsUntyped(FEdit, text)) {
+        Beep();
+        return;
+      }
       if (validatorRefuses(text)) {
         Beep();
         return;
@@ -86,7 +143,8 @@ public:
 
   void PasteClipboard() const
   {
-    if (isReadOnly(FEdit) || !Takes(clipboardText(QClipboard::Clipboard)))
+    const QString text = clipboardText(QClipboard::Clipboard);
+    if (isReadOnly(FEdit) || !Takes(text))
       return;
     if (auto *line = qobject_cast<QLineEdit *>(FEdit))
       line->paste();
@@ -101,14 +159,17 @@ protected:
       return false;
     switch (event->type()) {
     case QEvent::KeyPress:
-      if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste) &&
-          !Takes(clipboardText(QClipboard::Clipboard))) {
-        event->accept();
-        return true;
+      if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+        const QString text = clipboardText(QClipboard::Clipboard);
+        if (!Takes(text)) {
+          event->accept();
+          return true;
+        }
       }
       break;
     case QEvent::ContextMenu:
-      if (FEdit->contextMenuPolicy() == Qt::DefaultContextMenu) {
+      // A combo box shows its edit's menu for it (the edit itself shows none).
+      if ((watched == FCombo ? FCombo : FEdit)->contextMenuPolicy() == Qt::DefaultContextMenu) {
         showMenu(watched, static_cast<QContextMenuEvent *>(event));
         return true;
       }
@@ -128,8 +189,11 @@ protected:
     case QEvent::MouseButtonRelease:
       // Where the platform keeps a selection, the middle button pastes it.
       if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton &&
-          QGuiApplication::clipboard()->supportsSelection() && !Takes(clipboardText(QClipboard::Selection)))
-        return true;
+          QGuiApplication::clipboard()->supportsSelection()) {
+        const QString text = clipboardText(QClipboard::Selection);
+        if (!Takes(text))
+          return true;
+      }
       break;
     default:
       break;
@@ -227,6 +291,7 @@ private:
   }
 
   QWidget *const FEdit;
+  QComboBox *const FCombo;
   std::vector<TRefusesCharacter> FRules;
 };
 
@@ -235,12 +300,15 @@ TPasteGuard *guardOf(const QWidget *edit)
   return dynamic_cast<TPasteGuard *>(edit->findChild<QObject *>(guardName, Qt::FindDirectChildrenOnly));
 }
 
-// The edit a paste gesture is meant for: a line edit, or a multi-line edit through itself or its
-// viewport (its mouse, drops and context menu come there).
+// The edit a paste gesture is meant for: a line edit, the edit of a combo box through the box (its
+// keys and context menu come there), or a multi-line edit through itself or its viewport (its
+// mouse, drops and context menu come there).
 QWidget *pastedEdit(QObject *watched)
 {
   if (qobject_cast<QLineEdit *>(watched) || qobject_cast<QPlainTextEdit *>(watched))
     return static_cast<QWidget *>(watched);
+  if (auto *combo = qobject_cast<QComboBox *>(watched))
+    return combo->lineEdit();
   auto *widget = qobject_cast<QWidget *>(watched);
   auto *memo = widget ? qobject_cast<QPlainTextEdit *>(widget->parentWidget()) : nullptr;
   return memo && memo->viewport() == widget ? memo : nullptr;
@@ -314,20 +382,18 @@ void HoldPastes(QWidget *edit, TRefusesCharacter refuses)
 
 void RefusePastedLineBreaks(QWidget *memo)
 {
-  HoldPastes(memo, [](QChar c) {
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-  });
+  HoldPastes(memo, [](QChar c) { return isLineBreak(c.unicode()); });
 }
 
 namespace {
 
 // The edit's guard; one made for an edit without rules, whose filters of its keys are asked.
-const TPasteGuard *guardMade(QWidget *edit)
+TPasteGuard *guardMade(QWidget *edit)
 {
   if (!qobject_cast<QLineEdit *>(edit) && !qobject_cast<QPlainTextEdit *>(edit))
     return nullptr;
   watchPastes();
-  const TPasteGuard *guard = guardOf(edit);
+  TPasteGuard *guard = guardOf(edit);
   return guard ? guard : new TPasteGuard(edit);
 }
 
