@@ -115,6 +115,7 @@ public:
   }
 
   void Add(TRefusesCharacter rule) { FRules.push_back(std::move(rule)); }
+  void TypeWith(std::function<void(const QString &)> type) { FType = std::move(type); }
 
   bool Takes(const QString &text) const
   {
@@ -130,7 +131,8 @@ public:
         Beep();
         return;
       }
-      if (validatorRefuses(text)) {
+      // An edit that types its pastes never shows the text Qt's paste would make.
+      if (!FType && validatorRefuses(text)) {
         Beep();
         return;
       }
@@ -146,7 +148,9 @@ public:
     const QString text = clipboardText(QClipboard::Clipboard);
     if (isReadOnly(FEdit) || !Takes(text))
       return;
-    if (auto *line = qobject_cast<QLineEdit *>(FEdit))
+    if (FType)
+      Type(text);
+    else if (auto *line = qobject_cast<QLineEdit *>(FEdit))
       line->paste();
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(FEdit))
       memo->paste();
@@ -162,6 +166,11 @@ protected:
       if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
         const QString text = clipboardText(QClipboard::Clipboard);
         if (!Takes(text)) {
+          event->accept();
+          return true;
+        }
+        if (FType) {
+          Type(text);
           event->accept();
           return true;
         }
@@ -193,6 +202,12 @@ protected:
         const QString text = clipboardText(QClipboard::Selection);
         if (!Takes(text))
           return true;
+        if (FType) {
+          // As the edit's own paste of the selection, at the place clicked.
+          static_cast<QLineEdit *>(FEdit)->deselect();
+          Type(text);
+          return true;
+        }
       }
       break;
     default:
@@ -202,6 +217,11 @@ protected:
   }
 
 private:
+  void Type(const QString &text) const
+  {
+    RunHandler([&] { FType(text); });
+  }
+
   // Whether the edit's validator refuses the text the paste would make. Qt drops such a paste
   // without a word, where a refused key is told; and a line edit that shows a text its validator
   // refuses (a value stored outside what the edit takes) would take whatever comes next, as a
@@ -293,6 +313,7 @@ private:
   QWidget *const FEdit;
   QComboBox *const FCombo;
   std::vector<TRefusesCharacter> FRules;
+  std::function<void(const QString &)> FType;
 };
 
 TPasteGuard *guardOf(const QWidget *edit)
@@ -408,6 +429,12 @@ bool TakesPaste(QWidget *edit, const QString &text)
 void Paste(QLineEdit *edit)
 {
   guardMade(edit)->PasteClipboard();
+}
+
+void TypePastes(QLineEdit *edit, std::function<void(const QString &text)> type)
+{
+  edit->setAcceptDrops(false);
+  guardMade(edit)->TypeWith(std::move(type));
 }
 
 } // namespace ui

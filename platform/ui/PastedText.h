@@ -54,4 +54,10 @@ bool TakesPaste(QWidget *edit, const QString &text);
 // menu's Paste).
 void Paste(QLineEdit *edit);
 
+// An edit that makes its text its own way of the keys typed (an amount typed into fixed decimals)
+// takes a paste its own way too: whichever way a paste comes (the keys, the context menu, the
+// middle button, an Edit menu's Paste), what its rules take is handed to `type`, which types it, in
+// place of the edit's own paste. Such an edit takes no drops, which land where the mouse leaves them.
+void TypePastes(QLineEdit *edit, std::function<void(const QString &text)> type);
+
 } // namespace ui

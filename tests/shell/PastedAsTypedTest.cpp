@@ -4,11 +4,12 @@
 // (Ctrl+V, Shift+Insert, the context menu, a drop), and the refusal is told as the typed one is
 // (its messages; a beep where typing beeps). The edits are those a person can type into on each
 // page of the dialog as it opens; the characters a sign, letters, separators and symbols, each
-// typed and pasted behind a digit and pasted alone, over the edit's whole text. And no edit, the
-// edits of combo and spin boxes included, takes a pasted character no key types: control characters
-// and a lone half of a surrogate pair amid text, a line break or a tab into a line edit, a line
-// break into a memo whose Enter starts no line, a tab into one whose Tab types none (Enter is typed
-// with the dialog's buttons disabled, as it may press one).
+// typed and pasted behind a digit and pasted alone, over the edit's whole text. A sign, a signed
+// digit and a number of twenty digits pasted over the whole text show what typing them shows, or
+// are refused. And no edit, the edits of combo and spin boxes included, takes a pasted character
+// no key types: control characters and a lone half of a surrogate pair amid text, a line break or a
+// tab into a line edit, a line break into a memo whose Enter starts no line, a tab into one whose
+// Tab types none (Enter is typed with the dialog's buttons disabled, as it may press one).
 // Left out: the signs, letters and symbols in the edits of combo and spin boxes, whose items and
 // ranges bound them; the context menu of a spin box, which runs a loop of its own; the editors of
 // list and grid cells, which open on a cell (their blocks' own tests hold them).
@@ -127,6 +128,11 @@ qsizetype strays(const QString &text, const TUntyped &untyped)
   return std::count_if(text.begin(), text.end(), untyped.Stray);
 }
 
+// The texts pasted over an edit's whole text that show what typing shows: a sign, a signed digit and
+// a number of twenty digits, which a currency edit types as its amount.
+const QString typedTexts[] = {QStringLiteral("-"), QStringLiteral("-5"),
+                              QStringLiteral("12345678901234567890")};
+
 struct TTold {
   QStringList Messages;
   int Beeps = 0;
@@ -148,10 +154,32 @@ protected:
   // Each probe typed into the edit and, where typing refuses it, pasted each way, alone and behind
   // a digit.
   void checkEdit(const QString &dialog, QWidget *edit);
+  // The typed texts typed and pasted over the edit's whole text.
+  void checkTypedTexts(const QString &dialog, QLineEdit *edit);
   // The texts no key types pasted into the edit (the control characters each way, a line break and
   // a tab by Ctrl+V): none is taken where typing does not enter it.
   void checkUntyped(const QString &dialog, TForm &form, QWidget *edit);
 };
+
+void PastedAsTypedTest::checkTypedTexts(const QString &dialog, QLineEdit *edit)
+{
+  const QString shown = edit->text();
+  const QString name = dialog + QLatin1Char('.') + edit->objectName();
+  for (const QString &text : typedTexts) {
+    restore(edit, shown);
+    type(edit, text);
+    const QString typed = edit->text();
+    // Each way of pasting reaches the same place (the blocks' own tests take each); Shift+Insert
+    // stands for them.
+    restore(edit, shown);
+    testsupport::PasteInto(edit, text, TPasteWay::ShiftInsert);
+    const QString pasted = edit->text();
+    if (pasted != typed && pasted != shown)
+      ADD_FAILURE() << name.toStdString() << ": \"" << text.toStdString() << "\" pasted shows \""
+                    << pasted.toStdString() << "\", typed \"" << typed.toStdString() << "\"";
+  }
+  restore(edit, shown);
+}
 
 // Whether Enter typed into the memo starts a line. The dialog's buttons are disabled meanwhile: Enter
 // may press one (the default button, or one the memo's own key filter clicks).
@@ -298,8 +326,11 @@ TEST_P(PastedAsTypedTest, EveryEditRefusesPastedWhatItRefusesTyped)
         for (int page = 0; page < tabs->count(); ++page)
           if (tabs->isTabEnabled(page))
             tabs->setCurrentIndex(page);
-      for (QWidget *edit : typedEdits(form, false))
+      for (QWidget *edit : typedEdits(form, false)) {
         checkEdit(dialog, edit);
+        if (auto *line = qobject_cast<QLineEdit *>(edit))
+          checkTypedTexts(dialog, line);
+      }
       for (QWidget *edit : typedEdits(form, true))
         checkUntyped(dialog, form, edit);
       if (form.isVisible())

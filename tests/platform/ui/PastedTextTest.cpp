@@ -297,6 +297,30 @@ TEST(PastedText, AnEditMenusPasteIsHeldToTheEditsRules)
   Scripted().EndTest();
 }
 
+// An edit that types its pastes gets each paste its rules take to type, whichever way it comes, in
+// place of its own paste; a paste they refuse never reaches it. It takes no drops.
+TEST(PastedText, AnEditThatTypesItsPastesGetsEachTakenOneToType)
+{
+  ui::HoldEveryPaste();
+  QWidget parent;
+  auto *edit = new QLineEdit(QStringLiteral("12"), &parent);
+  ui::OnKeyPress(edit, refusedDigit);
+  QStringList typed;
+  ui::TypePastes(edit, [&](const QString &text) { typed << text; });
+  EXPECT_FALSE(edit->acceptDrops());
+  Scripted().EndTest();
+  for (const TPasteWay way : {TPasteWay::CtrlV, TPasteWay::ShiftInsert, TPasteWay::ContextMenu}) {
+    for (const QString &text : {QStringLiteral("34"), QStringLiteral("5a"), QStringLiteral("3") + QChar(0)})
+      PasteInto(edit, text, way);
+  }
+  QApplication::clipboard()->setText(QStringLiteral("56"));
+  ui::Paste(edit);
+  EXPECT_EQ(typed, (QStringList{"34", "34", "34", "56"}));
+  EXPECT_EQ(edit->text(), "12");
+  EXPECT_EQ(Scripted().Beeps(), 6);
+  Scripted().EndTest();
+}
+
 // A filter of an edit's keys that was given no rule for pastes (an event filter of the dialog's
 // own, the edit's own key handling): a paste is put to it as typing is, each way, and a text
 // holding a key it refuses is refused whole and told once, as the key typed is.
