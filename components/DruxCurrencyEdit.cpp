@@ -5,6 +5,7 @@
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/PastedText.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -82,15 +83,33 @@ double ReadAmount(const QString &Text, const TCurrencyFormat &Format)
   return negative ? -value : value;
 }
 
+// Whether a paste holds only what typing brings into an amount: digits, the format's decimal
+// separator (one, with no more decimals behind it than the format shows) and a minus at its start.
+bool AmountKeys(const QString &Pasted, const TCurrencyFormat &Format)
+{
+  const QChar decimal = Format.DecimalSeparator();
+  qsizetype separator = -1;
+  for (qsizetype i = 0; i < Pasted.size(); ++i) {
+    const QChar ch = Pasted[i];
+    if (ch == decimal && !decimal.isNull() && separator < 0)
+      separator = i;
+    else if (!IsDigit(ch) && !(ch == QLatin1Char('-') && i == 0))
+      return false;
+  }
+  return separator < 0 ||
+         std::count_if(Pasted.begin() + separator + 1, Pasted.end(), IsDigit) <= Format.DecimalDigits();
+}
+
 } // namespace
 
-// Holds a pasted text to what typing brings in: digits, the format's decimal separator (one, with
-// no more decimals behind it than the format shows) and a leading minus, within the typed length.
-// What the edit's own steps and the program set (which start the undo history afresh) passes, and
-// so does an edit without a format, whose keys are not filtered.
-class TDruxCurrencyEdit::TPastedAmount final : public QValidator {
+// Holds a text the line edit inserts itself, past the keys and the typed paste (an input method's),
+// to what typing brings in: digits, the format's decimal separator (one, with no more decimals
+// behind it than the format shows) and a leading minus, within the typed length. What the edit's
+// own steps and the program set (which start the undo history afresh) passes, and so does an edit
+// without a format, whose keys are not filtered.
+class TDruxCurrencyEdit::TInsertedAmount final : public QValidator {
 public:
-  explicit TPastedAmount(TDruxCurrencyEdit *edit) : QValidator(edit), FEdit(edit), FShown(edit->text())
+  explicit TInsertedAmount(TDruxCurrencyEdit *edit) : QValidator(edit), FEdit(edit), FShown(edit->text())
   {
     connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { FShown = text; });
   }
@@ -141,8 +160,6 @@ TDruxCurrencyEdit::TDruxCurrencyEdit(QWidget *AParent)
       FMenu(new QMenu(this))
 {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  // Dropped text would bypass the key handling.
-  setAcceptDrops(false);
   setMouseTracking(true);
   FContainer->setObjectName(QStringLiteral("ButtonContainer"));
   FContainer->resize(0, containerHeight);
@@ -151,7 +168,8 @@ TDruxCurrencyEdit::TDruxCurrencyEdit(QWidget *AParent)
   connect(FButton, &QToolButton::clicked, this, [this] { ButtonClick(); });
   // Reading after every change, before the form's own change handlers (connected later) run.
   connect(this, &QLineEdit::textChanged, this, [this] { ParseText(); });
-  setValidator(new TPastedAmount(this));
+  setValidator(new TInsertedAmount(this));
+  ui::TypePastes(this, [this](const QString &text) { TypePasted(text); });
   SetShowButton(false);
   SetPrecision(7);
   SetValue(0);
@@ -498,6 +516,12 @@ void TDruxCurrencyEdit::KeyPress(QChar &Key)
 
 void TDruxCurrencyEdit::keyPressEvent(QKeyEvent *e)
 {
+  if (!TypeKey(e))
+    QApplication::beep();
+}
+
+bool TDruxCurrencyEdit::TypeKey(QKeyEvent *e)
+{
   const QString before = text();
   const int caret = cursorPosition();
   TypedKey(e);
@@ -505,8 +529,42 @@ void TDruxCurrencyEdit::keyPressEvent(QKeyEvent *e)
   if (FTypedLength > 0 && text().size() > FTypedLength && text().size() > before.size()) {
     setText(before);
     setCursorPosition(caret);
-    QApplication::beep();
+    return false;
   }
+  return true;
+}
+
+// Each character of the paste goes the way of its key. A digit typing would drop (no place is left
+// behind the caret) or a key it refuses refuses the paste whole: the text, the caret and the
+// selection stay as they were.
+void TDruxCurrencyEdit::TypePasted(const QString &Pasted)
+{
+  if (!FFormat) {
+    insert(Pasted);
+    return;
+  }
+  const QString before = text();
+  const int caret = cursorPosition();
+  int start = 0;
+  int end = 0;
+  Selection(start, end);
+  bool taken = AmountKeys(Pasted, *FFormat);
+  for (qsizetype i = 0; taken && i < Pasted.size(); ++i) {
+    const QChar ch = Pasted[i];
+    int s = 0;
+    int e = 0;
+    Selection(s, e);
+    QKeyEvent key(QEvent::KeyPress, int(ch.unicode()), Qt::NoModifier, QString(ch));
+    taken = !(IsDigit(ch) && s >= text().size()) && TypeKey(&key);
+  }
+  if (taken)
+    return;
+  setText(before);
+  if (start != end)
+    setSelection(caret == start ? end : start, caret == start ? start - end : end - start);
+  else
+    setCursorPosition(caret);
+  Beep();
 }
 
 void TDruxCurrencyEdit::TypedKey(QKeyEvent *e)

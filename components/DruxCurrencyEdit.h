@@ -1,9 +1,10 @@
 // A single-line edit for an amount of money, shown in the format of one of a currency controller's
 // currencies. The user types the amount from left to right with fixed decimals, as in the numeric
 // edit; an optional button offers the controller's currencies, and the hint shows the amount in
-// the default currency. A paste is held to what typing brings in: digits, one decimal separator
-// with no more decimals than the format shows, a leading minus, no longer than the typed length;
-// any other is refused with a beep.
+// the default currency. A paste is typed, whichever way it comes: it shows what typing its keys
+// shows. A paste of other characters than digits, one decimal separator with no more decimals than
+// the format shows and a leading minus, or of which typing would drop a digit or refuse a key past
+// the typed length, is refused whole with a beep.
 #pragma once
 
 #include "components/CurrencyController.h"
@@ -86,9 +87,13 @@ protected:
   void resizeEvent(QResizeEvent *e) override;
 
 private:
-  class TPastedAmount;
+  class TInsertedAmount;
 
   void TypedKey(QKeyEvent *e);
+  // Types the key; false when it would make the text longer than the typed length, which it leaves
+  // as it was.
+  bool TypeKey(QKeyEvent *e);
+  void TypePasted(const QString &Pasted);
   void DeleteSelection(int Key);
   void ReplaceSelection(QChar Key);
   void InsertSeparator(QChar Key);

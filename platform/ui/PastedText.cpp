@@ -51,19 +51,71 @@ QString clipboardText(QClipboard::Mode mode)
   return QGuiApplication::clipboard()->text(mode);
 }
 
+// The editable combo box whose edit it is: the box takes the keys and the context menu of its edit.
+QComboBox *comboOf(const QWidget *edit)
+{
+  auto *combo = qobject_cast<QComboBox *>(edit->parentWidget());
+  return combo && combo->lineEdit() == edit ? combo : nullptr;
+}
+
+bool isLineBreak(char32_t c)
+{
+  return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// Whether typing enters the character (a code point) into the edit. A line edit's own keys, as a
+// multi-line edit's, insert a key's text that is printable, a formatting character (a joiner, a
+// direction mark) or one of private use, and an input method brings in the same; a multi-line edit
+// also takes its Enter and Shift+Enter as line breaks, and Tab where it types a tab. No key types a
+// control character, a lone half of a surrogate pair or an unassigned code point; a line break
+// (printable to Qt) is no line edit's character.
+bool typingEnters(const QWidget *edit, char32_t c)
+{
+  if (const auto *memo = qobject_cast<const QPlainTextEdit *>(edit)) {
+    if (isLineBreak(c))
+      return true;
+    if (c == u'\t')
+      return !memo->tabChangesFocus();
+  } else if (isLineBreak(c)) {
+    return false;
+  }
+  const QChar::Category category = QChar::category(c);
+  return QChar::isPrint(c) || category == QChar::Other_Format || category == QChar::Other_PrivateUse;
+}
+
+// Whether the text holds a character typing never enters into the edit; a surrogate pair is one
+// character.
+bool holdsUntyped(const QWidget *edit, const QString &text)
+{
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    }
+    if (!typingEnters(edit, c))
+      return true;
+  }
+  return false;
+}
+
 // The rules of one edit, and the paths by which text is pasted into it. A multi-line edit gets its
-// mouse, drops and context menu through its viewport, so the guard watches that too.
+// mouse, drops and context menu through its viewport, and the edit of a combo box its keys and
+// context menu through the box, so the guard watches those too.
 class TPasteGuard final : public QObject {
 public:
-  explicit TPasteGuard(QWidget *edit) : QObject(edit), FEdit(edit)
+  explicit TPasteGuard(QWidget *edit) : QObject(edit), FEdit(edit), FCombo(comboOf(edit))
   {
     setObjectName(guardName);
     edit->installEventFilter(this);
     if (auto *memo = qobject_cast<QPlainTextEdit *>(edit))
       memo->viewport()->installEventFilter(this);
+    if (FCombo)
+      FCombo->installEventFilter(this);
   }
 
   void Add(TRefusesCharacter rule) { FRules.push_back(std::move(rule)); }
+  void TypeWith(std::function<void(const QString &)> type) { FType = std::move(type); }
 
   bool Takes(const QString &text) const
   {
@@ -73,7 +125,14 @@ public:
         for (auto rule = FRules.rbegin(); rule != FRules.rend(); ++rule)
           if ((*rule)(c))
             return;
-      if (validatorRefuses(text)) {
+      // A character no key types, which no filter of keys tells: the paste is refused with a
+      // beep, as a text the validator refuses is.
+      if (holdsUntyped(FEdit, text)) {
+        Beep();
+        return;
+      }
+      // An edit that types its pastes never shows the text Qt's paste would make.
+      if (!FType && validatorRefuses(text)) {
         Beep();
         return;
       }
@@ -86,9 +145,12 @@ public:
 
   void PasteClipboard() const
   {
-    if (isReadOnly(FEdit) || !Takes(clipboardText(QClipboard::Clipboard)))
+    const QString text = clipboardText(QClipboard::Clipboard);
+    if (isReadOnly(FEdit) || !Takes(text))
       return;
-    if (auto *line = qobject_cast<QLineEdit *>(FEdit))
+    if (FType)
+      Type(text);
+    else if (auto *line = qobject_cast<QLineEdit *>(FEdit))
       line->paste();
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(FEdit))
       memo->paste();
@@ -101,14 +163,22 @@ protected:
       return false;
     switch (event->type()) {
     case QEvent::KeyPress:
-      if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste) &&
-          !Takes(clipboardText(QClipboard::Clipboard))) {
-        event->accept();
-        return true;
+      if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+        const QString text = clipboardText(QClipboard::Clipboard);
+        if (!Takes(text)) {
+          event->accept();
+          return true;
+        }
+        if (FType) {
+          Type(text);
+          event->accept();
+          return true;
+        }
       }
       break;
     case QEvent::ContextMenu:
-      if (FEdit->contextMenuPolicy() == Qt::DefaultContextMenu) {
+      // A combo box shows its edit's menu for it (the edit itself shows none).
+      if ((watched == FCombo ? FCombo : FEdit)->contextMenuPolicy() == Qt::DefaultContextMenu) {
         showMenu(watched, static_cast<QContextMenuEvent *>(event));
         return true;
       }
@@ -128,8 +198,17 @@ protected:
     case QEvent::MouseButtonRelease:
       // Where the platform keeps a selection, the middle button pastes it.
       if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton &&
-          QGuiApplication::clipboard()->supportsSelection() && !Takes(clipboardText(QClipboard::Selection)))
-        return true;
+          QGuiApplication::clipboard()->supportsSelection()) {
+        const QString text = clipboardText(QClipboard::Selection);
+        if (!Takes(text))
+          return true;
+        if (FType) {
+          // As the edit's own paste of the selection, at the place clicked.
+          static_cast<QLineEdit *>(FEdit)->deselect();
+          Type(text);
+          return true;
+        }
+      }
       break;
     default:
       break;
@@ -138,6 +217,11 @@ protected:
   }
 
 private:
+  void Type(const QString &text) const
+  {
+    RunHandler([&] { FType(text); });
+  }
+
   // Whether the edit's validator refuses the text the paste would make. Qt drops such a paste
   // without a word, where a refused key is told; and a line edit that shows a text its validator
   // refuses (a value stored outside what the edit takes) would take whatever comes next, as a
@@ -227,7 +311,9 @@ private:
   }
 
   QWidget *const FEdit;
+  QComboBox *const FCombo;
   std::vector<TRefusesCharacter> FRules;
+  std::function<void(const QString &)> FType;
 };
 
 TPasteGuard *guardOf(const QWidget *edit)
@@ -235,12 +321,15 @@ TPasteGuard *guardOf(const QWidget *edit)
   return dynamic_cast<TPasteGuard *>(edit->findChild<QObject *>(guardName, Qt::FindDirectChildrenOnly));
 }
 
-// The edit a paste gesture is meant for: a line edit, or a multi-line edit through itself or its
-// viewport (its mouse, drops and context menu come there).
+// The edit a paste gesture is meant for: a line edit, the edit of a combo box through the box (its
+// keys and context menu come there), or a multi-line edit through itself or its viewport (its
+// mouse, drops and context menu come there).
 QWidget *pastedEdit(QObject *watched)
 {
   if (qobject_cast<QLineEdit *>(watched) || qobject_cast<QPlainTextEdit *>(watched))
     return static_cast<QWidget *>(watched);
+  if (auto *combo = qobject_cast<QComboBox *>(watched))
+    return combo->lineEdit();
   auto *widget = qobject_cast<QWidget *>(watched);
   auto *memo = widget ? qobject_cast<QPlainTextEdit *>(widget->parentWidget()) : nullptr;
   return memo && memo->viewport() == widget ? memo : nullptr;
@@ -314,20 +403,18 @@ void HoldPastes(QWidget *edit, TRefusesCharacter refuses)
 
 void RefusePastedLineBreaks(QWidget *memo)
 {
-  HoldPastes(memo, [](QChar c) {
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-  });
+  HoldPastes(memo, [](QChar c) { return isLineBreak(c.unicode()); });
 }
 
 namespace {
 
 // The edit's guard; one made for an edit without rules, whose filters of its keys are asked.
-const TPasteGuard *guardMade(QWidget *edit)
+TPasteGuard *guardMade(QWidget *edit)
 {
   if (!qobject_cast<QLineEdit *>(edit) && !qobject_cast<QPlainTextEdit *>(edit))
     return nullptr;
   watchPastes();
-  const TPasteGuard *guard = guardOf(edit);
+  TPasteGuard *guard = guardOf(edit);
   return guard ? guard : new TPasteGuard(edit);
 }
 
@@ -342,6 +429,12 @@ bool TakesPaste(QWidget *edit, const QString &text)
 void Paste(QLineEdit *edit)
 {
   guardMade(edit)->PasteClipboard();
+}
+
+void TypePastes(QLineEdit *edit, std::function<void(const QString &text)> type)
+{
+  edit->setAcceptDrops(false);
+  guardMade(edit)->TypeWith(std::move(type));
 }
 
 } // namespace ui

@@ -5,7 +5,13 @@
 // a message or nothing). ui::OnKeyPress and ui::RefuseFractions hold the pastes of the edits they
 // filter; an edit that filters its keys otherwise may give its rule with HoldPastes. Whatever rules
 // an edit has, a paste into a line edit is also put to the filters of its keys themselves, as the
-// keys that type it (HoldEveryPaste): no filter of keys is passed by a paste.
+// keys that type it (HoldEveryPaste): no filter of keys is passed by a paste. Nor does a paste bring
+// in a character that typing never enters: typing enters printable characters, formatting ones (a
+// joiner, a direction mark) and those of private use, as a key's text or an input method brings
+// them, and into a multi-line edit line breaks (where Enter starts a line: RefusePastedLineBreaks)
+// and a tab where Tab types one. A paste holding a control character, a lone half of a surrogate
+// pair, an unassigned code point, or a line break or a tab where typing enters none (any line edit,
+// the edit of a combo box too) is refused whole with a beep.
 #pragma once
 
 #include <QChar>
@@ -47,5 +53,11 @@ bool TakesPaste(QWidget *edit, const QString &text);
 // Pastes the clipboard's text into the edit as its own Paste does, held to its rules (an Edit
 // menu's Paste).
 void Paste(QLineEdit *edit);
+
+// An edit that makes its text its own way of the keys typed (an amount typed into fixed decimals)
+// takes a paste its own way too: whichever way a paste comes (the keys, the context menu, the
+// middle button, an Edit menu's Paste), what its rules take is handed to `type`, which types it, in
+// place of the edit's own paste. Such an edit takes no drops, which land where the mouse leaves them.
+void TypePastes(QLineEdit *edit, std::function<void(const QString &text)> type);
 
 } // namespace ui

@@ -237,33 +237,64 @@ TEST_F(DruxCurrencyEditTest, TheTypedLengthLimitsTypingOnly)
   }
 }
 
-// A paste is held to what typing brings in: digits, one decimal separator with the format's
-// decimals at most, a leading minus; anything else (a letter, a second separator, a third decimal,
-// the signs typing never gives) or a text past the typed length is refused with a beep and the text
-// stays. An edit without a format takes anything, as it does typed.
-TEST_F(DruxCurrencyEditTest, APasteIsHeldToWhatTypingBringsIn)
+// A paste is typed, whichever way it comes: it shows what typing its keys shows, caret and all. A
+// paste of other characters than digits, one decimal separator with the format's decimals at most
+// and a leading minus, or of which typing would drop a digit (no place is left behind the caret) or
+// refuse a key past the typed length, is refused whole with a beep: the text and the caret or
+// selection stay. An edit without a format takes anything, as it does typed.
+TEST_F(DruxCurrencyEditTest, APasteShowsWhatTypingItsKeysShows)
 {
   const struct {
+    const char *before;
     const char *pasted;
-    bool taken;
+    const char *after; // nullptr: refused
   } cases[] = {
-      {"1234.50", true},  {"-7", true},     {"7", true},     {"7-", false},    {"1,234.50", false},
-      {"12a", false},     {"1e5", false},   {"(12.00)", false}, {"1.234", false}, {"1.2.3", false},
-      {"#12", false},     {"123456789012", false},
+      {"[$5.37]", "1234.50", "1234.50|"},
+      {"[$5.37]", "7", "7|.00"},
+      {"[$5.37]", "12345678", "12345678|.00"},
+      {"[$5.37]", "-", "-$5.37|"},
+      {"|$5.37", "-", "-|$5.37"},
+      {"$5.3|7", "9", "5.39|"},
+      {"[$5.37]", "-5", nullptr},
+      {"$5.37|", "5", nullptr},
+      {"[$5.37]", "123456789", nullptr},
+      {"[$5.37]", "12345678901234567890", nullptr},
+      {"[$5.37]", "7-", nullptr},
+      {"[$5.37]", "1,234.50", nullptr},
+      {"[$5.37]", "12a", nullptr},
+      {"[$5.37]", "1e5", nullptr},
+      {"[$5.37]", "(12.00)", nullptr},
+      {"[$5.37]", "1.234", nullptr},
+      {"[$5.37]", "1.2.3", nullptr},
+      {"[$5.37]", "#12", nullptr},
   };
   Bind();
   ASSERT_TRUE(Show());
   Edit->SetTypedLength(11);
+  Edit->setFocus(Qt::TabFocusReason);
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.pasted);
-    Edit->SetAmount(53700);
-    const QString before = Edit->text();
-    testsupport::Scripted().ClearRequests();
-    Edit->selectAll();
-    testsupport::PasteInto(Edit, QString::fromLatin1(c.pasted), testsupport::TPasteWay::ContextMenu);
-    EXPECT_EQ(Edit->text(), c.taken ? QString::fromLatin1(c.pasted) : before);
-    EXPECT_EQ(testsupport::Scripted().Beeps(), c.taken ? 0 : 1);
+    SCOPED_TRACE(std::string(c.before) + " " + c.pasted);
+    const QString before = QString::fromLatin1(c.before);
+    if (c.after) {
+      Edit->SetAmount(53700);
+      Mark(*Edit, before);
+      for (const char key : std::string(c.pasted))
+        Type(Edit, std::string(1, key));
+      EXPECT_EQ(Marked(*Edit), QString::fromLatin1(c.after)) << "typed";
+    }
+    for (const testsupport::TPasteWay way :
+         {testsupport::TPasteWay::CtrlV, testsupport::TPasteWay::ShiftInsert,
+          testsupport::TPasteWay::ContextMenu}) {
+      SCOPED_TRACE(testsupport::NameOf(way));
+      Edit->SetAmount(53700);
+      Mark(*Edit, before);
+      testsupport::Scripted().ClearRequests();
+      testsupport::PasteInto(Edit, QString::fromLatin1(c.pasted), way);
+      EXPECT_EQ(Marked(*Edit), c.after ? QString::fromLatin1(c.after) : before);
+      EXPECT_EQ(testsupport::Scripted().Beeps(), c.after ? 0 : 1);
+    }
   }
+  EXPECT_FALSE(Edit->acceptDrops());
   TCurrencyController empty;
   Edit->SetController(&empty);
   Edit->selectAll();

@@ -4,14 +4,20 @@
 // (Ctrl+V, Shift+Insert, the context menu, a drop), and the refusal is told as the typed one is
 // (its messages; a beep where typing beeps). The edits are those a person can type into on each
 // page of the dialog as it opens; the characters a sign, letters, separators and symbols, each
-// typed and pasted behind a digit and pasted alone, over the edit's whole text.
-// Left out: the edits of combo and spin boxes, whose items and ranges bound them; the editors of
-// list and grid cells, which open on a cell (their blocks' own tests hold them); line breaks and
-// other characters no key types into a line edit.
+// typed and pasted behind a digit and pasted alone, over the edit's whole text. A sign, a signed
+// digit and a number of twenty digits pasted over the whole text show what typing them shows, or
+// are refused. And no edit, the edits of combo and spin boxes included, takes a pasted character
+// no key types: control characters and a lone half of a surrogate pair amid text, a line break or a
+// tab into a line edit, a line break into a memo whose Enter starts no line, a tab into one whose
+// Tab types none (Enter is typed with the dialog's buttons disabled, as it may press one).
+// Left out: the signs, letters and symbols in the edits of combo and spin boxes, whose items and
+// ranges bound them; the context menu of a spin box, which runs a loop of its own; the editors of
+// list and grid cells, which open on a cell (their blocks' own tests hold them).
 #include "tests/support/dialogs/EveryDialog.h"
 #include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -40,13 +46,20 @@ bool reachable(const QWidget *widget, const TForm &form)
   return true;
 }
 
-// The line edits and memos a person can type into.
-std::vector<QWidget *> typedEdits(TForm &form)
+bool inBox(const QWidget *edit)
+{
+  return qobject_cast<const QComboBox *>(edit->parentWidget()) ||
+         qobject_cast<const QAbstractSpinBox *>(edit->parentWidget());
+}
+
+// The line edits and memos a person can type into; with `boxes` the edits of combo and spin boxes
+// too.
+std::vector<QWidget *> typedEdits(TForm &form, bool boxes)
 {
   std::vector<QWidget *> edits;
   for (QLineEdit *edit : form.findChildren<QLineEdit *>())
-    if (reachable(edit, form) && edit->isEnabled() && !edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal &&
-        !qobject_cast<QComboBox *>(edit->parentWidget()) && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+    if (reachable(edit, form) && edit->isEnabled() && !edit->isReadOnly() &&
+        edit->echoMode() == QLineEdit::Normal && (boxes || !inBox(edit)))
       edits.push_back(edit);
   for (QPlainTextEdit *memo : form.findChildren<QPlainTextEdit *>())
     if (reachable(memo, form) && memo->isEnabled() && !memo->isReadOnly())
@@ -89,6 +102,37 @@ void type(QWidget *edit, const QString &text)
   }
 }
 
+// A text pasted that no key types into the edit, what of it shows that the edit took some, and
+// whether it is pasted each way or by Ctrl+V alone (the ways differ in how they reach an edit, not
+// in what they hold it to).
+struct TUntyped {
+  const char *Name;
+  QString Text;
+  bool (*Stray)(QChar c);
+  bool EachWay;
+};
+
+bool isLineBreak(QChar c)
+{
+  return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+const TUntyped controls = {"control characters and a lone surrogate",
+                           QStringLiteral("Q") + QChar(0) + QChar(1) + QChar(0xD800) + QStringLiteral("Z7"),
+                           [](QChar c) { return c == QChar(0) || c == QChar(1) || c.isSurrogate(); }, true};
+const TUntyped lineBreak = {"a line break", QStringLiteral("Q\r\nZ7"), isLineBreak, false};
+const TUntyped tab = {"a tab", QStringLiteral("Q\tZ7"), [](QChar c) { return c == u'\t'; }, false};
+
+qsizetype strays(const QString &text, const TUntyped &untyped)
+{
+  return std::count_if(text.begin(), text.end(), untyped.Stray);
+}
+
+// The texts pasted over an edit's whole text that show what typing shows: a sign, a signed digit and
+// a number of twenty digits, which a currency edit types as its amount.
+const QString typedTexts[] = {QStringLiteral("-"), QStringLiteral("-5"),
+                              QStringLiteral("12345678901234567890")};
+
 struct TTold {
   QStringList Messages;
   int Beeps = 0;
@@ -110,7 +154,95 @@ protected:
   // Each probe typed into the edit and, where typing refuses it, pasted each way, alone and behind
   // a digit.
   void checkEdit(const QString &dialog, QWidget *edit);
+  // The typed texts typed and pasted over the edit's whole text.
+  void checkTypedTexts(const QString &dialog, QLineEdit *edit);
+  // The texts no key types pasted into the edit (the control characters each way, a line break and
+  // a tab by Ctrl+V): none is taken where typing does not enter it.
+  void checkUntyped(const QString &dialog, TForm &form, QWidget *edit);
 };
+
+void PastedAsTypedTest::checkTypedTexts(const QString &dialog, QLineEdit *edit)
+{
+  const QString shown = edit->text();
+  const QString name = dialog + QLatin1Char('.') + edit->objectName();
+  for (const QString &text : typedTexts) {
+    restore(edit, shown);
+    type(edit, text);
+    const QString typed = edit->text();
+    // Each way of pasting reaches the same place (the blocks' own tests take each); Shift+Insert
+    // stands for them.
+    restore(edit, shown);
+    testsupport::PasteInto(edit, text, TPasteWay::ShiftInsert);
+    const QString pasted = edit->text();
+    if (pasted != typed && pasted != shown)
+      ADD_FAILURE() << name.toStdString() << ": \"" << text.toStdString() << "\" pasted shows \""
+                    << pasted.toStdString() << "\", typed \"" << typed.toStdString() << "\"";
+  }
+  restore(edit, shown);
+}
+
+// Whether Enter typed into the memo starts a line. The dialog's buttons are disabled meanwhile: Enter
+// may press one (the default button, or one the memo's own key filter clicks).
+bool enterStartsLine(TForm &form, QPlainTextEdit *memo, const QString &shown)
+{
+  std::vector<QAbstractButton *> disabled;
+  for (QAbstractButton *button : form.findChildren<QAbstractButton *>())
+    if (button->isEnabled()) {
+      button->setEnabled(false);
+      disabled.push_back(button);
+    }
+  restore(memo, shown);
+  memo->moveCursor(QTextCursor::End);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(memo, &press);
+  const bool starts = strays(memo->toPlainText(), lineBreak) > strays(shown, lineBreak);
+  for (QAbstractButton *button : disabled)
+    button->setEnabled(true);
+  return starts;
+}
+
+// Whether Tab typed into the memo types a tab.
+bool tabTypesTab(QPlainTextEdit *memo, const QString &shown)
+{
+  restore(memo, shown);
+  memo->moveCursor(QTextCursor::End);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+  QApplication::sendEvent(memo, &press);
+  return strays(memo->toPlainText(), tab) > strays(shown, tab);
+}
+
+void PastedAsTypedTest::checkUntyped(const QString &dialog, TForm &form, QWidget *edit)
+{
+  const QString shown = textOf(edit);
+  const QString name =
+      dialog + QLatin1Char('.') +
+      (inBox(edit) ? edit->parentWidget()->objectName() + QStringLiteral("'s edit") : edit->objectName());
+  auto *memo = qobject_cast<QPlainTextEdit *>(edit);
+  const bool spinBox = qobject_cast<QAbstractSpinBox *>(edit->parentWidget());
+  for (const TUntyped *untyped : {&controls, &lineBreak, &tab}) {
+    QStringList ways;
+    QString taken;
+    for (const TPasteWay way : testsupport::PasteWays) {
+      if ((spinBox && way == TPasteWay::ContextMenu) || (!untyped->EachWay && way != TPasteWay::CtrlV))
+        continue;
+      restore(edit, shown);
+      testsupport::PasteInto(edit, untyped->Text, way);
+      if (strays(textOf(edit), *untyped) > strays(shown, *untyped)) {
+        ways << QString::fromLatin1(testsupport::NameOf(way));
+        taken = textOf(edit);
+      }
+    }
+    if (ways.isEmpty())
+      continue;
+    // A memo takes what its keys type.
+    if (memo && ((untyped == &lineBreak && enterStartsLine(form, memo, shown)) ||
+                 (untyped == &tab && tabTypesTab(memo, shown))))
+      continue;
+    ADD_FAILURE() << name.toStdString() << " takes " << untyped->Name << " pasted by "
+                  << ways.join(QStringLiteral(", ")).toStdString() << ": \"" << taken.toStdString() << "\"";
+  }
+  restore(edit, shown);
+}
 
 void PastedAsTypedTest::checkEdit(const QString &dialog, QWidget *edit)
 {
@@ -194,8 +326,13 @@ TEST_P(PastedAsTypedTest, EveryEditRefusesPastedWhatItRefusesTyped)
         for (int page = 0; page < tabs->count(); ++page)
           if (tabs->isTabEnabled(page))
             tabs->setCurrentIndex(page);
-      for (QWidget *edit : typedEdits(form))
+      for (QWidget *edit : typedEdits(form, false)) {
         checkEdit(dialog, edit);
+        if (auto *line = qobject_cast<QLineEdit *>(edit))
+          checkTypedTexts(dialog, line);
+      }
+      for (QWidget *edit : typedEdits(form, true))
+        checkUntyped(dialog, form, edit);
       if (form.isVisible())
         form.Close();
     });

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -63,8 +64,9 @@ TEST(PastedText, APasteIntoAFilteredEditIsHeldToTheFilterWhicheverWayItComes)
   }
 }
 
-// The keys a filter swallows besides typed characters (Enter, the arrows) are commands: a paste asks
-// the filter about the characters it holds only.
+// The keys a filter swallows besides typed characters (Enter, Tab, the arrows) are commands: a
+// paste asks the filter about the characters it holds only. (The tab, which no key types into a
+// line edit, then refuses the paste.)
 TEST(PastedText, TheFilterIsAskedAboutEachCharacterAsTheKeyThatTypesIt)
 {
   QWidget parent;
@@ -77,7 +79,98 @@ TEST(PastedText, TheFilterIsAskedAboutEachCharacterAsTheKeyThatTypesIt)
   QApplication::clipboard()->setText(QStringLiteral("a1\t-"));
   ui::Paste(edit);
   EXPECT_EQ(asked, (QStringList{"a:41", "1:31", "-:2d"}));
-  EXPECT_EQ(edit->text(), QStringLiteral("a1\t-"));
+  EXPECT_EQ(edit->text(), QString());
+  asked.clear();
+  QApplication::clipboard()->setText(QStringLiteral("a1-"));
+  ui::Paste(edit);
+  EXPECT_EQ(asked, (QStringList{"a:41", "1:31", "-:2d"}));
+  EXPECT_EQ(edit->text(), QStringLiteral("a1-"));
+  Scripted().EndTest();
+}
+
+// No paste brings in a character that typing never enters: typing enters printable characters
+// (a surrogate pair of one too), formatting ones and those of private use into any edit, and line
+// breaks, and a tab where Tab types one, into a multi-line edit. Whichever way it comes, a paste
+// holding any other is refused whole with a beep, in a line edit, the edit of a combo box and a
+// multi-line edit alike; without a filter of keys or a rule of their own.
+TEST(PastedText, APasteHoldingACharacterTypingNeverEntersIsRefusedWholeWithABeep)
+{
+  ui::HoldEveryPaste();
+  const QString a = QStringLiteral("a");
+  const QChar high(0xD83D);
+  const QChar low(0xDE00);
+  const QChar nul(0);
+  enum TEdit { Line, Combo, Memo, TabbingMemo };
+  const struct {
+    const char *name;
+    QString text;
+    bool taken[4]; // by the line edit, the combo box, the memo, the memo whose Tab moves the focus
+  } cases[] = {
+      {"NUL and U+0001 amid text, a lone surrogate",
+       QStringLiteral("Q") + nul + QChar(1) + high + QStringLiteral("Z7"),
+       {false, false, false, false}},
+      {"NUL", a + nul, {false, false, false, false}},
+      {"U+0001", a + QChar(1), {false, false, false, false}},
+      {"DEL", a + QChar(0x7F), {false, false, false, false}},
+      {"next line U+0085", a + QChar(0x85), {false, false, false, false}},
+      {"vertical tab", a + QChar(0x0B), {false, false, false, false}},
+      {"a lone high surrogate", a + high + a, {false, false, false, false}},
+      {"a lone low surrogate", a + low, {false, false, false, false}},
+      {"a reversed pair", a + low + high, {false, false, false, false}},
+      {"a noncharacter", a + QChar(0xFFFF), {false, false, false, false}},
+      {"the text format's frame mark U+FDD0", a + QChar(0xFDD0), {false, false, false, false}},
+      {"line feed", QStringLiteral("a\nb"), {false, false, true, true}},
+      {"carriage return and line feed", QStringLiteral("a\r\nb"), {false, false, true, true}},
+      {"line separator", a + QChar(QChar::LineSeparator) + a, {false, false, true, true}},
+      {"paragraph separator", a + QChar(QChar::ParagraphSeparator) + a, {false, false, true, true}},
+      {"tab", QStringLiteral("a\tb"), {false, false, true, false}},
+      {"a surrogate pair of an emoji", a + high + low, {true, true, true, true}},
+      {"a zero-width joiner and a direction mark",
+       a + QChar(0x200D) + QChar(0x200F),
+       {true, true, true, true}},
+      {"private use", a + QChar(0xE000), {true, true, true, true}},
+      {"accented letters, a no-break space, a euro",
+       QStringLiteral("\u00E9\u00A0\u20AC"),
+       {true, true, true, true}},
+  };
+  for (const TPasteWay way : PasteWays) {
+    SCOPED_TRACE(testsupport::NameOf(way));
+    QWidget parent;
+    parent.resize(300, 200);
+    auto *line = new QLineEdit(&parent);
+    auto *combo = new QComboBox(&parent);
+    combo->setEditable(true);
+    combo->resize(200, 30);
+    auto *memo = new QPlainTextEdit(&parent);
+    auto *tabbing = new QPlainTextEdit(&parent);
+    tabbing->setTabChangesFocus(true);
+    for (QPlainTextEdit *m : {memo, tabbing})
+      m->resize(200, 100);
+    QWidget *const edits[] = {line, combo->lineEdit(), memo, tabbing};
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.name);
+      for (const TEdit e : {Line, Combo, Memo, TabbingMemo}) {
+        QWidget *edit = edits[e];
+        SCOPED_TRACE(edit->metaObject()->className() + std::string(e == Combo ? " of a combo box" : "") +
+                     (e == TabbingMemo ? " whose Tab moves the focus" : ""));
+        if (auto *l = qobject_cast<QLineEdit *>(edit))
+          l->setText(QStringLiteral("12"));
+        else
+          static_cast<QPlainTextEdit *>(edit)->setPlainText(QStringLiteral("12"));
+        Scripted().ClearRequests();
+        PasteInto(edit, c.text, way);
+        if (c.taken[e]) {
+          EXPECT_NE(textOf(edit), "12");
+          EXPECT_EQ(Scripted().Beeps(), 0);
+        } else {
+          EXPECT_EQ(textOf(edit), "12");
+          EXPECT_EQ(Scripted().Beeps(), 1);
+        }
+        EXPECT_EQ(ui::TakesPaste(edit, c.text), c.taken[e]);
+      }
+    }
+    Scripted().EndTest();
+  }
 }
 
 // Filters installed later see a key first; so they are asked first about a pasted character, and
@@ -201,6 +294,30 @@ TEST(PastedText, AnEditMenusPasteIsHeldToTheEditsRules)
   EXPECT_EQ(Scripted().Beeps(), 1);
   EXPECT_FALSE(ui::TakesPaste(filtered, QStringLiteral("x")));
   EXPECT_TRUE(ui::TakesPaste(free, QStringLiteral("x")));
+  Scripted().EndTest();
+}
+
+// An edit that types its pastes gets each paste its rules take to type, whichever way it comes, in
+// place of its own paste; a paste they refuse never reaches it. It takes no drops.
+TEST(PastedText, AnEditThatTypesItsPastesGetsEachTakenOneToType)
+{
+  ui::HoldEveryPaste();
+  QWidget parent;
+  auto *edit = new QLineEdit(QStringLiteral("12"), &parent);
+  ui::OnKeyPress(edit, refusedDigit);
+  QStringList typed;
+  ui::TypePastes(edit, [&](const QString &text) { typed << text; });
+  EXPECT_FALSE(edit->acceptDrops());
+  Scripted().EndTest();
+  for (const TPasteWay way : {TPasteWay::CtrlV, TPasteWay::ShiftInsert, TPasteWay::ContextMenu}) {
+    for (const QString &text : {QStringLiteral("34"), QStringLiteral("5a"), QStringLiteral("3") + QChar(0)})
+      PasteInto(edit, text, way);
+  }
+  QApplication::clipboard()->setText(QStringLiteral("56"));
+  ui::Paste(edit);
+  EXPECT_EQ(typed, (QStringList{"34", "34", "34", "56"}));
+  EXPECT_EQ(edit->text(), "12");
+  EXPECT_EQ(Scripted().Beeps(), 6);
   Scripted().EndTest();
 }
 

@@ -22,6 +22,12 @@ void sendKey(QWidget *edit, int key, Qt::KeyboardModifiers modifiers, const QStr
   QApplication::sendEvent(edit, &release);
 }
 
+// The widget that takes the keys: the box of a combo or spin box's edit (its focus proxy).
+QWidget *keyTarget(QWidget *edit)
+{
+  return edit->focusProxy() ? edit->focusProxy() : edit;
+}
+
 // The widget that takes the mouse's events: a multi-line edit's viewport.
 QWidget *mouseTarget(QWidget *edit)
 {
@@ -81,10 +87,10 @@ void PasteInto(QWidget *edit, const QString &text, TPasteWay way)
   QApplication::clipboard()->setText(text);
   switch (way) {
   case TPasteWay::CtrlV:
-    sendKey(edit, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    sendKey(keyTarget(edit), Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
     break;
   case TPasteWay::ShiftInsert:
-    sendKey(edit, Qt::Key_Insert, Qt::ShiftModifier, QString());
+    sendKey(keyTarget(edit), Qt::Key_Insert, Qt::ShiftModifier, QString());
     break;
   case TPasteWay::ContextMenu:
     pasteFromMenu(edit);
