@@ -134,6 +134,8 @@ private:
 
 TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOracleQuery(this))
 {
+  static const bool tellsRecordsGone = (SetChangedElsewhereTeller(&TQuarnellForm::TellRecordGone), true);
+  (void)tellsRecordsGone;
   openForms().push_back(this);
   SetParentMissingMessage(
       QStringLiteral("Unable to add a parameter because a parent parameter was not found"));

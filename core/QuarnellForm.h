@@ -87,7 +87,7 @@ public:
   void SaveFailed(const std::exception &error, const TDialogErrorTexts &texts, bool beep = false);
 
   // A save refused because another workstation changed what it read, told where such a refusal is
-  // told (TellSaveFailure): when the innermost modal dialog modifies a record another workstation
+  // told (TellSaveFailure, from the first dialog made on): when the innermost modal dialog modifies a record another workstation
   // deleted (its node's, as the main window reads it), its pending work is undone, that is told in
   // place of the refusal and the dialog closes for good; its node leaves the tree once it has
   // closed. Answers whether it was so.

@@ -2,7 +2,6 @@
 
 #include "core/NumberScale.h"
 #include "core/PendingChecks.h"
-#include "core/QuarnellForm.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveFieldError.h"
@@ -362,9 +361,18 @@ bool SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &s
                      [&](const std::exception &error) { TellSaveFailure(error, texts, beep); });
 }
 
+namespace {
+bool (*changedElsewhereTeller)() = nullptr;
+} // namespace
+
+void SetChangedElsewhereTeller(bool (*teller)())
+{
+  changedElsewhereTeller = teller;
+}
+
 void TellSaveFailure(const std::exception &error, const TDialogErrorTexts &texts, bool beep)
 {
-  if (dynamic_cast<const EChangedElsewhere *>(&error) && TQuarnellForm::TellRecordGone())
+  if (dynamic_cast<const EChangedElsewhere *>(&error) && changedElsewhereTeller && changedElsewhereTeller())
     return;
   const QString text = DialogErrorText(error, texts);
   if (beep)

@@ -120,3 +120,6 @@ bool SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &s
 // Tells a failed save as SaveInScope tells it: the text DialogErrorText chooses, in a message box
 // of the texts' kind, after a beep when asked.
 void TellSaveFailure(const std::exception &error, const TDialogErrorTexts &texts, bool beep = false);
+// A teller of refusals for a change made elsewhere that tells some of them its own way: it answers
+// true for one it told, which TellSaveFailure then leaves; false leaves the telling to it.
+void SetChangedElsewhereTeller(bool (*teller)());
