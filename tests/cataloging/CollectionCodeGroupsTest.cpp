@@ -134,8 +134,8 @@ TEST_F(CollectionCodeGroupsTest, ModifyRenamesTheGroupAndReplacesItsMembers)
 
 // Of two groups of one name, the node's own group is shown and renamed, not the first of that name.
 // Another workstation adds a member to the group, or deletes the group, while the dialog is open:
-// Save writes nothing and tells it, the dialog shows the group as stored, the added member stays
-// and the deleted group is not inserted again.
+// Save writes nothing and tells it, the dialog shows the group as stored and the added member stays;
+// for the deleted group it says so and closes, and the group is not inserted again.
 TEST_F(CollectionCodeGroupsTest, AGroupChangedElsewhereStopsTheSaveAndIsShownAsStored)
 {
   modify("2", [&](TCollectionCodeGroupsForm &dlg) {
@@ -155,8 +155,7 @@ TEST_F(CollectionCodeGroupsTest, AGroupChangedElsewhereStopsTheSaveAndIsShownAsS
     dlg.GroupNameEdit->setText("Reference");
     exec("delete from COLLECTION_CODE_GROUP_LINK where GROUP_ID = 1");
     exec("delete from COLLECTION_CODE_GROUP where GROUP_ID = 1");
-    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
-    EXPECT_FALSE(dlg.SaveBtn->isEnabled()) << "the group is gone";
+    testsupport::ExpectRecordGoneRefusal(FPath, dlg.SaveBtn);
   });
   EXPECT_EQ(groups(), QStringList({"2|Young Readers"})) << "not inserted again";
 }

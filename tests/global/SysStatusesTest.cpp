@@ -372,7 +372,8 @@ TEST_F(SysStatusesTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpen)
 }
 
 // Another workstation renames or deletes the status while the dialog is open: Save writes nothing
-// and tells it, the dialog shows the status as stored, and a deleted status is not brought back.
+// and tells it; the dialog shows a renamed status as stored, and closes on a deleted one, which is
+// not brought back.
 TEST_F(SysStatusesTest, AStatusChangedElsewhereStopsTheSaveAndIsShownAsStored)
 {
   insertStatus(201, 2100, QStringLiteral("Lost"));
@@ -395,8 +396,7 @@ TEST_F(SysStatusesTest, AStatusChangedElsewhereStopsTheSaveAndIsShownAsStored)
   modify(202, [&](TSysStatusesDlg &dlg) {
     dlg.MaskStatusCheckBox->setChecked(true);
     exec("delete from ITEM_STATUS where ITEM_STATUS_ID = 202");
-    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
-    EXPECT_FALSE(dlg.SaveBtn->isEnabled()) << "nothing left to save";
+    testsupport::ExpectRecordGoneRefusal(FPath, dlg.SaveBtn);
   });
   EXPECT_EQ(status(202), QStringList()) << "not inserted again";
 }

@@ -156,6 +156,17 @@ void ExpectChangedElsewhereRefusal(const QString &path, QAbstractButton *save)
   EXPECT_EQ(DatabaseDigests(path), before) << "nothing is written";
 }
 
+void ExpectRecordGoneRefusal(const QString &path, QAbstractButton *save)
+{
+  const QString before = DatabaseDigests(path);
+  Scripted().ClearRequests();
+  Scripted().AnswerMessage(mrOk);
+  save->click();
+  EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::DialogRecordDeleted});
+  EXPECT_EQ(DatabaseDigests(path), before) << "nothing is written";
+  EXPECT_FALSE(save->window()->isVisible()) << "the dialog closes";
+}
+
 void SaveUnderFault(TFaultPoint &point, const QString &path, const std::function<void()> &save,
                     const QStringList &told)
 {

@@ -79,6 +79,9 @@ template <class T> struct TListSaveSweep {
 // changed-elsewhere text, told once and answered OK, and must write nothing. `path` is the fixture's
 // database path.
 void ExpectChangedElsewhereRefusal(const QString &path, QAbstractButton *save);
+// Presses Save of a dialog whose record another workstation deleted: the save is refused with the
+// text that says so, nothing is written and the dialog closes.
+void ExpectRecordGoneRefusal(const QString &path, QAbstractButton *save);
 
 // One save of a sweep run through the main session: the fault armed, a failure's message box
 // answered OK, the save run, the user told when the messages shown are `told` (empty: any message),
