@@ -298,14 +298,18 @@ bool TMainDM::CheckUser(const QString &userName, const QString &password, bool i
     std::shared_ptr<IUserManager> manager = Service<IUserManagerMaker>().Create(session);
     std::shared_ptr<IUser> user;
     manager->GetUser(userName, user);
-    // Every refusal before the expiry check does the same work, a hash and a counted attempt (an
-    // unknown name's on a record that is not there), so that the time it takes tells neither
+    // Every refusal before the expiry check does the same work, a counted attempt (an unknown
+    // name's on a record that is not there) and a hash, so that the time it takes tells neither
     // whether the name exists nor whether a locked account's password was right.
     TUnknownUser unknown;
     IUser &checked = user ? *user : unknown;
-    const bool passwordRight = manager->CheckPassword(checked, password);
-    const bool locked = checked.GetLockedOut();
     try {
+      // The attempt is counted, and the lock read with its count, before the password is judged:
+      // on a locked account, or past the limit, the hash is computed all the same but its answer
+      // is never used, so no more guesses than the limit are judged however many workstations try.
+      manager->CountAttempt(checked);
+      const bool locked = checked.GetLockedOut();
+      const bool passwordRight = manager->CheckPassword(checked, password);
       if (!passwordRight || locked) {
         manager->RegisterBadLogin(checked);
         if (locked)
@@ -317,6 +321,8 @@ bool TMainDM::CheckUser(const QString &userName, const QString &password, bool i
         return false;
       }
       if (user->GetExpired()) {
+        // The right password of an account that may not log on is no bad attempt.
+        manager->TakeBackAttempt(*user);
         showMessage(UserAccountExpiredMessage);
         return false;
       }

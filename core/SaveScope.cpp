@@ -165,6 +165,8 @@ QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &te
 {
   if (const auto *changed = dynamic_cast<const EChangedElsewhere *>(&error))
     return changed->Message();
+  if (const auto *refused = dynamic_cast<const ESaveRefused *>(&error))
+    return refused->Message();
   // An amount refused as typed is told for its field whatever the dialog's texts.
   if (const auto *decimals = dynamic_cast<const EAmountDecimals *>(&error))
     return TooManyDecimalsText(decimals->Field(), decimals->Decimals());

@@ -51,6 +51,13 @@ public:
   EChangedElsewhere();
 };
 
+// A save refused for a reason of its own that the user must read (one that would leave no one able
+// to log on): nothing is written, and it is told by its own text whatever the dialog's texts.
+class ESaveRefused : public Exception {
+public:
+  using Exception::Exception;
+};
+
 // Whether the error means the session is gone: the connection was lost or the session is not
 // logged on.
 bool IsConnectionLost(const std::exception &error);

@@ -43,11 +43,27 @@ public:
 
   // The active user of that name (matched exactly) whose primary group exists, else null.
   virtual void GetUser(const QString &name, std::shared_ptr<IUser> &user) = 0;
+  // One attempt to log on goes: CountAttempt, CheckPassword, then one of RegisterBadLogin (refused),
+  // TakeBackAttempt (a right password on an account that has expired) or ResetBadLogins (accepted).
+  // A manager serves one attempt at a time.
+  //
+  // Counts the attempt before the password is judged, where a lock-out limit is set: in one unit
+  // under the write lock the count goes up and the user's count and lock are read as it left them,
+  // so that however many workstations try at once no more guesses than the limit are judged. An
+  // attempt whose count passes the limit locks the account. Commits. The user's lock then says
+  // whether the attempt may be judged: a locked account is refused whatever the password. Without
+  // a limit nothing is written: no guess needs reserving, and the lock is the one GetUser read.
+  virtual void CountAttempt(IUser &user) = 0;
   // Whether the typed password matches the stored hash; an empty stored password matches none.
   virtual bool CheckPassword(const IUser &user, const QString &password) = 0;
-  // Counts a failed attempt and locks the account at the lock-out limit; commits.
+  // A refused attempt: counted where CountAttempt did not count it, and the account locked when the
+  // attempt's count reached the limit; commits.
   virtual void RegisterBadLogin(IUser &user) = 0;
-  // Sets the count of failed attempts to 0 and commits; nothing when it is 0 already.
+  // A right password on an account that may not log on (expired): the attempt CountAttempt counted
+  // is taken back, as it was no bad one; commits. Nothing when nothing was counted.
+  virtual void TakeBackAttempt(IUser &user) = 0;
+  // An accepted attempt: the count of failed attempts becomes 0; commits. Nothing when it is 0
+  // already.
   virtual void ResetBadLogins(IUser &user) = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "core/DialogRegistry.h"
 #include "core/DialogTexts.h"
 #include "core/JobScheduleServices.h"
+#include "core/LogOnKept.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
@@ -692,6 +693,8 @@ void TMainForm::DeleteGroup()
   Beep();
   // An error is shown by the application; the failed deletion is not left pending.
   try {
+    // Its members lose what the group grants them: someone must still be able to log on.
+    const TLogOnKept logOn(MainDM->MainSession);
     runStatement(QStringLiteral("delete from GROUPS where GROUP_ID = :GroupID  "), {{"GroupID", groupId}});
     // Counted again after the delete, which holds the write lock until the commit: a member made
     // while the question was shown keeps the group.
@@ -700,7 +703,12 @@ void TMainForm::DeleteGroup()
       ShowMessage(RecordInUseMessage, mtError, mbOK);
       return;
     }
+    logOn.Check();
     MainDM->MainSession->Commit();
+  } catch (const ESaveRefused &refused) {
+    rollbackMainSession();
+    MessageDlg(refused.Message(), mtError, mbOK, 0);
+    return;
   } catch (...) {
     rollbackMainSession();
     throw;
@@ -738,11 +746,19 @@ void TMainForm::DeleteUser()
       ShowMessage(RecordInUseMessage, mtError, mbOK);
       return;
     }
+    // Nor is the last one who can log on deleted, by another administrator (one who cannot log on
+    // any more himself, or while the last two delete each other on two workstations).
+    const TLogOnKept logOn(MainDM->MainSession);
     runStatement(
         QStringLiteral(
             "Update USERS set Active = :Active, Primary_Group = :PrimaryGroup where USER_ID = :UserID"),
         {{"Active", 0}, {"PrimaryGroup", 0}, {"UserID", idOf(node).toInt()}});
+    logOn.Check();
     MainDM->MainSession->Commit();
+  } catch (const ESaveRefused &refused) {
+    rollbackMainSession();
+    MessageDlg(refused.Message(), mtError, mbOK, 0);
+    return;
   } catch (...) {
     rollbackMainSession();
     throw;

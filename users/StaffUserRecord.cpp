@@ -2,6 +2,7 @@
 
 #include "core/DialogTexts.h"
 #include "core/JobScheduleServices.h"
+#include "core/LogOnKept.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/RowsRead.h"
@@ -566,6 +567,8 @@ bool TStaffUserRecord::Save(bool isNew, const std::function<void()> &savePermiss
   // switch back with the rows, so it is never left off.
   const auto save = [&](TSaveScope &scope) {
     const auto write = [&] {
+      // Nor does a save leave no one who can log on (his own dates, lock, groups or permissions).
+      const TLogOnKept logOn(FSession);
       CheckChosenRecords(isNew);
       SetStatement(*FQuery, DisableTrigger);
       FQuery->Execute();
@@ -584,6 +587,7 @@ bool TStaffUserRecord::Save(bool isNew, const std::function<void()> &savePermiss
       SyncGroupTagPermissions();
       SetStatement(*FQuery, EnableTrigger);
       FQuery->Execute();
+      logOn.Check();
     };
     if (read)
       read->Write(scope, write);

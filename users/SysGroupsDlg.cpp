@@ -2,6 +2,7 @@
 
 #include "core/DataNode.h"
 #include "core/DialogTexts.h"
+#include "core/LogOnKept.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
@@ -207,6 +208,8 @@ void TSysGroupsDlg::SaveBtnClick()
           FRowsRead->Read(session);
         }
         FRowsRead->Write(scope, [&] {
+          // The group's permissions decide who of its members can log on: someone must still.
+          const TLogOnKept logOn(session);
           if (FAdd) {
             SetStatement(
                 *Query,
@@ -240,6 +243,7 @@ void TSysGroupsDlg::SaveBtnClick()
           if (tagsValid)
             Pages->SaveTagPermissions(
                 TTagPermissionsManagerFactory::CreateGroupManager(session, groupId, userId), groupId);
+          logOn.Check();
         });
       },
       texts, true);

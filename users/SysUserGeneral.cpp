@@ -1122,16 +1122,6 @@ void TSysUserGeneralDlg::SaveBtnClick()
     SaveFailed(error, texts, false);
     return;
   }
-  // Nor does a user lock himself out, as he does not delete himself in the tree: he may be the last
-  // active user who can log on.
-  if (!FAdd && Context().UserId == FRecord->UserId && AccountLockedCheckBox->isChecked()) {
-    tellError(QStringLiteral("You cannot lock the account you are logged on with: you may be the last active "
-                             "user who can log on."),
-              true);
-    PageControl->setCurrentWidget(AuthenticationTab);
-    AccountLockedCheckBox->setFocus();
-    return;
-  }
   TakeDialogValues();
   // A limit is empty (no limit) or a whole number.
   for (auto [edit, value] : {std::pair{InteractionLimitEdit, &FRecord->InteractionLimit},

@@ -6,6 +6,8 @@
 #include "platform/oracle/Session.h"
 #include "users/User.h"
 
+#include <algorithm>
+
 TUserManager::TUserManager(TOracleSession *session) : FSession(session) {}
 
 void TUserManager::GetUser(const QString &name, std::shared_ptr<IUser> &user)
@@ -48,69 +50,123 @@ bool TUserManager::CheckPassword(const IUser &user, const QString &password)
          query->FieldAsString(QStringLiteral("encrypted_password")) == user.GetPassword();
 }
 
-void TUserManager::RegisterBadLogin(IUser &user)
+qint64 TUserManager::lockOutLimit()
 {
-  qint64 limit = 0;
-  {
-    auto query = SessionQuery(FSession);
-    query->SQL().Add(QStringLiteral("SELECT value FROM system_numeric WHERE parameter_id = 103 AND "
-                                    "institution_id IS NULL AND value != 0"));
-    query->Execute();
-    if (!query->Eof())
-      limit = query->FieldAsLargeInt(QStringLiteral("value"));
+  auto query = SessionQuery(FSession);
+  query->SQL().Add(QStringLiteral("SELECT value FROM system_numeric WHERE parameter_id = 103 AND "
+                                  "institution_id IS NULL AND value != 0"));
+  query->Execute();
+  return query->Eof() ? 0 : query->FieldAsLargeInt(QStringLiteral("value"));
+}
+
+std::unique_ptr<TSafeOracleQuery>
+TUserManager::runOnUser(const IUser &user, const QString &sql,
+                        std::initializer_list<std::pair<const char *, qint64>> values)
+{
+  auto query = SessionQuery(FSession);
+  query->SQL().Add(sql);
+  query->DeclareVariable(QStringLiteral("Id"), otInteger);
+  query->SetVariable(QStringLiteral("Id"), user.GetId());
+  for (const auto &[name, value] : values) {
+    query->DeclareVariable(QString::fromLatin1(name), otInteger);
+    query->SetVariable(QString::fromLatin1(name), value);
   }
+  query->Execute();
+  return query;
+}
+
+void TUserManager::count(IUser &user, qint64 limit, const QString &lockedWhen)
+{
   // All or nothing: a failure leaves neither a count nor a lock pending on the session.
   TSaveScope scope(FSession);
-  // The count goes up in the database itself: several workstations failing at once must not
+  // The count goes up in the database itself: several workstations counting at once must not
   // overwrite each other's attempts with a count read before. The first update holds the row
-  // until the commit, so the lock below sees the count it made.
-  const auto run = [this, &user](const QString &sql, qint64 limitValue = 0) {
-    auto query = SessionQuery(FSession);
-    query->SQL().Add(sql);
-    query->DeclareVariable(QStringLiteral("Id"), otInteger);
-    query->SetVariable(QStringLiteral("Id"), user.GetId());
-    if (limitValue > 0) {
-      query->DeclareVariable(QStringLiteral("Limit"), otInteger);
-      query->SetVariable(QStringLiteral("Limit"), limitValue);
-    }
-    query->Execute();
-    return query;
-  };
+  // until the commit, so the lock and the read below see the count it made.
   // A name without a row counts nothing, yet its commit must write to the file as a known name's
   // does, or the time it takes would tell which names exist: its attempt goes on the first user's
   // row and is taken back before the commit (a row rewritten unchanged is not written at all).
+  // The count stops at the largest number its column holds (a NUMBER(10)); what was not counted is
+  // not taken back.
   const bool known = !user.IsUnknownName();
-  const auto count = [&](const QString &change, int step) {
+  const auto step = [&](int value, bool apply) {
     auto query = SessionQuery(FSession);
-    query->SQL().Add(QStringLiteral("UPDATE users SET bad_login_attempts = bad_login_attempts %1 :Step WHERE "
-                                    "user_id = NVL(:Id, (SELECT MIN(user_id) FROM users))")
-                         .arg(change));
+    query->SQL().Add(QStringLiteral("UPDATE users SET bad_login_attempts = bad_login_attempts + :Step WHERE "
+                                    "user_id = NVL(:Id, (SELECT MIN(user_id) FROM users)) AND "
+                                    "bad_login_attempts + :Step <= 9999999999 AND :Apply = 1"));
     query->DeclareVariable(QStringLiteral("Step"), otInteger);
     query->DeclareVariable(QStringLiteral("Id"), otInteger);
-    query->SetVariable(QStringLiteral("Step"), step);
+    query->DeclareVariable(QStringLiteral("Apply"), otInteger);
+    query->SetVariable(QStringLiteral("Step"), value);
+    query->SetVariable(QStringLiteral("Apply"), apply ? 1 : 0);
     if (known)
       query->SetVariable(QStringLiteral("Id"), user.GetId());
     query->Execute();
+    return query->RowsProcessed() > 0;
   };
-  count(QStringLiteral("+"), 1);
+  const bool stepped = step(1, true);
   if (limit > 0)
-    run(QStringLiteral(
-            "UPDATE users SET account_locked_out = 1 WHERE user_id = :Id AND bad_login_attempts >= :Limit"),
-        limit);
-  const auto counted =
-      run(QStringLiteral("SELECT bad_login_attempts, account_locked_out FROM users WHERE user_id = :Id"));
+    runOnUser(user,
+              QStringLiteral("UPDATE users SET account_locked_out = 1 WHERE user_id = :Id AND ") + lockedWhen,
+              {{"Limit", limit}});
+  const auto counted = runOnUser(
+      user, QStringLiteral("SELECT bad_login_attempts, account_locked_out FROM users WHERE user_id = :Id"));
   const qint64 attempts = counted->Eof() ? user.GetBadLoginAttempts() + 1
                                          : counted->FieldAsLargeInt(QStringLiteral("bad_login_attempts"));
   const bool locked = !counted->Eof() && counted->FieldAsInteger(QStringLiteral("account_locked_out")) != 0;
-  count(QStringLiteral("-"), known ? 0 : 1);
+  step(known ? 0 : -1, stepped);
   scope.Commit();
   user.SetBadLoginAttempts(attempts);
+  user.SetLockedOut(locked);
+}
+
+void TUserManager::CountAttempt(IUser &user)
+{
+  FCountedLimit = 0;
+  const qint64 limit = lockOutLimit();
+  if (limit <= 0)
+    return;
+  // Each workstation guessing takes a number before its guess is judged; one past the limit locks
+  // the account and is refused without its guess being judged. The lock read is the one stored
+  // now: one set or cleared since the user was read counts.
+  count(user, limit, QStringLiteral("bad_login_attempts > :Limit"));
+  FCountedLimit = limit;
+}
+
+void TUserManager::RegisterBadLogin(IUser &user)
+{
+  if (const qint64 limit = std::exchange(FCountedLimit, 0); limit > 0) {
+    // Counted already: a wrong guess whose count reached the limit locks the account (one past it
+    // locked it when it was counted). Every refusal runs the same statements.
+    TSaveScope scope(FSession);
+    runOnUser(
+        user,
+        QStringLiteral("UPDATE users SET account_locked_out = 1 WHERE user_id = :Id AND :Attempts >= :Limit"),
+        {{"Attempts", user.GetBadLoginAttempts()}, {"Limit", limit}});
+    scope.Commit();
+    user.SetLockedOut(user.GetLockedOut() || user.GetBadLoginAttempts() >= limit);
+    return;
+  }
+  const bool lockedBefore = user.GetLockedOut();
+  count(user, lockOutLimit(), QStringLiteral("bad_login_attempts >= :Limit"));
   // A locked account stays locked; the count alone never unlocks it.
-  user.SetLockedOut(locked || user.GetLockedOut());
+  user.SetLockedOut(lockedBefore || user.GetLockedOut());
+}
+
+void TUserManager::TakeBackAttempt(IUser &user)
+{
+  if (std::exchange(FCountedLimit, 0) <= 0)
+    return;
+  TSaveScope scope(FSession);
+  runOnUser(user,
+            QStringLiteral("UPDATE users SET bad_login_attempts = bad_login_attempts - 1 WHERE user_id = "
+                           ":Id AND bad_login_attempts > 0"));
+  scope.Commit();
+  user.SetBadLoginAttempts(std::max<qint64>(0, user.GetBadLoginAttempts() - 1));
 }
 
 void TUserManager::ResetBadLogins(IUser &user)
 {
+  FCountedLimit = 0;
   // A count that is 0 already needs no write, so a log-on takes no lock.
   if (user.GetBadLoginAttempts() == 0)
     return;

@@ -17,8 +17,12 @@
 #include <QFile>
 #include <QSysInfo>
 #include <QTabWidget>
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 using namespace shellcoretest;
 using testsupport::Scripted;
@@ -313,6 +317,11 @@ public:
     note("GetUser");
     FManager->GetUser(name, user);
   }
+  void CountAttempt(IUser &user) override
+  {
+    note("CountAttempt");
+    FManager->CountAttempt(user);
+  }
   bool CheckPassword(const IUser &user, const QString &password) override
   {
     note("CheckPassword");
@@ -323,6 +332,11 @@ public:
   {
     note("RegisterBadLogin");
     FManager->RegisterBadLogin(user);
+  }
+  void TakeBackAttempt(IUser &user) override
+  {
+    note("TakeBackAttempt");
+    FManager->TakeBackAttempt(user);
   }
   void ResetBadLogins(IUser &user) override
   {
@@ -446,7 +460,7 @@ TEST_F(LogOnTest, EveryRefusalDoesTheSameWork)
     Scripted().AnswerMessage(mrOk);
     EXPECT_FALSE(
         Module.CheckUser(QString::fromLatin1(refusal.name), QString::fromLatin1(refusal.password), false));
-    EXPECT_EQ(calls, QStringList({"GetUser", "CheckPassword", "RegisterBadLogin"}));
+    EXPECT_EQ(calls, QStringList({"GetUser", "CountAttempt", "CheckPassword", "RegisterBadLogin"}));
     EXPECT_NE(fileBytes(), bytesBefore) << "the refusal's commit wrote nothing";
     const int executions = Module.MainSession->ExecutionCount();
     if (firstExecutions < 0)
@@ -462,8 +476,124 @@ TEST_F(LogOnTest, EveryRefusalDoesTheSameWork)
   EXPECT_EQ(Attempts(6), 2);
 }
 
-// A log-on whose count is 0 writes nothing, so it goes through while another workstation holds
-// the write lock; a count that must be written while it does is refused with the cause named.
+// The registered user manager, running `beforeJudging` each time a password is about to be judged
+// and `afterReading` each time a user was read.
+class InterleavingUserManager : public IUserManager {
+public:
+  InterleavingUserManager(
+      TOracleSession *session, std::function<void()> beforeJudging,
+      std::function<void()> afterReading = [] {})
+      : FManager(TUserManagerFactory::CreateManager(session)), FBeforeJudging(std::move(beforeJudging)),
+        FAfterReading(std::move(afterReading))
+  {}
+  void GetUser(const QString &name, std::shared_ptr<IUser> &user) override
+  {
+    FManager->GetUser(name, user);
+    FAfterReading();
+  }
+  void CountAttempt(IUser &user) override { FManager->CountAttempt(user); }
+  bool CheckPassword(const IUser &user, const QString &password) override
+  {
+    FBeforeJudging();
+    return FManager->CheckPassword(user, password);
+  }
+  void RegisterBadLogin(IUser &user) override { FManager->RegisterBadLogin(user); }
+  void TakeBackAttempt(IUser &user) override { FManager->TakeBackAttempt(user); }
+  void ResetBadLogins(IUser &user) override { FManager->ResetBadLogins(user); }
+
+private:
+  std::shared_ptr<IUserManager> FManager;
+  std::function<void()> FBeforeJudging;
+  std::function<void()> FAfterReading;
+};
+
+// Several workstations, each with a session of its own on the database, try a wrong password for
+// one user at once: each gets as far as judging its guess only once the next one has tried. However
+// many they are, no more guesses than the limit are judged (told a bad password); the others are
+// refused as locked, and then the account is locked for everyone.
+TEST_F(LogOnTest, WorkstationsTryingAtOnceHaveNoMoreGuessesJudgedThanTheLimit)
+{
+  constexpr int limit = 3;
+  SetLockOutLimit(limit);
+  for (const int count : {1, 2, 4, 6}) {
+    SCOPED_TRACE(count);
+    Run("delete from USERS");
+    AddUser(5, QStringLiteral("clerk"), QStringLiteral("secret"));
+    std::vector<std::unique_ptr<TMainDM>> workstations;
+    for (int i = 0; i < count; ++i) {
+      workstations.push_back(std::make_unique<TMainDM>());
+      Database.LogOn(*workstations.back()->MainSession);
+    }
+    MainDM = &Module;
+    size_t next = 0;
+    const auto tryNext = [&] {
+      if (next < workstations.size())
+        EXPECT_FALSE(
+            workstations[next++]->CheckUser(QStringLiteral("clerk"), QStringLiteral("wrong"), false));
+    };
+    InstallService(testsupport::MakerOf<IUserManagerMaker>(
+        [&](TOracleSession *session) -> std::shared_ptr<IUserManager> {
+          return std::make_shared<InterleavingUserManager>(session, tryNext);
+        }));
+    for (int i = 0; i < count; ++i)
+      Scripted().AnswerMessage(mrOk);
+    tryNext();
+    const int judged = int(Scripted().Messages().count(badUser));
+    EXPECT_EQ(judged, std::min(count, limit));
+    EXPECT_EQ(Scripted().Messages().count(locked), count - judged);
+    EXPECT_EQ(Attempts(5), count);
+    EXPECT_EQ(Locked(5), count >= limit ? 1 : 0);
+    Scripted().ClearRequests();
+
+    // Afterwards the right password logs on only while the account is not locked.
+    TUserManagerFactory::Register();
+    const bool open = count < limit;
+    if (!open)
+      Scripted().AnswerMessage(mrOk);
+    EXPECT_EQ(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("secret"), false), open);
+    EXPECT_EQ(Scripted().Messages(), open ? QStringList() : QStringList{locked});
+    EXPECT_EQ(Attempts(5), open ? 0 : count + 1);
+    Scripted().ClearRequests();
+  }
+}
+
+// The lock is the one stored when the attempt is counted: an account another workstation locks, or
+// unlocks, after the log-on read the user is taken as it is then.
+TEST_F(LogOnTest, TheLockIsReadWithTheCountedAttempt)
+{
+  SetLockOutLimit(3);
+  AddUser(5, QStringLiteral("clerk"), QStringLiteral("secret"));
+  TOracleSession other;
+  Database.LogOn(other);
+  QString meanwhile;
+  InstallService(
+      testsupport::MakerOf<IUserManagerMaker>([&](TOracleSession *session) -> std::shared_ptr<IUserManager> {
+        return std::make_shared<InterleavingUserManager>(
+            session, [] {},
+            [&] {
+              TOracleQuery query;
+              query.SetSession(&other);
+              query.SQL().Add(meanwhile);
+              query.Execute();
+              other.Commit();
+            });
+      }));
+  meanwhile = QStringLiteral("update USERS set ACCOUNT_LOCKED_OUT = 1 where USER_ID = 5");
+  Scripted().AnswerMessage(mrOk);
+  EXPECT_FALSE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("secret"), false));
+  EXPECT_EQ(Scripted().Messages(), QStringList{locked});
+  EXPECT_EQ(Attempts(5), 1);
+  Scripted().ClearRequests();
+
+  meanwhile =
+      QStringLiteral("update USERS set ACCOUNT_LOCKED_OUT = 0, BAD_LOGIN_ATTEMPTS = 0 where USER_ID = 5");
+  EXPECT_TRUE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("secret"), false));
+  EXPECT_EQ(Attempts(5), 0);
+}
+
+// Without a lock-out limit a log-on whose count is 0 writes nothing, so it goes through while another
+// workstation holds the write lock; a count that must be written while it does is refused with the
+// cause named. With a limit every attempt is counted before it is judged: a right password too.
 TEST_F(LogOnTest, LogOnWhileAnotherWorkstationWrites)
 {
   AddUser(5, QStringLiteral("clerk"), QStringLiteral("secret"));
@@ -486,6 +616,17 @@ TEST_F(LogOnTest, LogOnWhileAnotherWorkstationWrites)
   Scripted().AnswerMessage(mrOk);
   EXPECT_FALSE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("wrong"), false));
   EXPECT_EQ(Attempts(5), 1);
+  EXPECT_TRUE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("secret"), false));
+  EXPECT_EQ(Attempts(5), 0);
+
+  SetLockOutLimit(3);
+  pending.Execute();
+  Scripted().ClearRequests();
+  Scripted().AnswerMessage(mrOk);
+  EXPECT_FALSE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("secret"), false));
+  EXPECT_EQ(Scripted().Messages(), QStringList{busy});
+  EXPECT_FALSE(Module.MainSession->InTransaction());
+  other.Rollback();
   EXPECT_TRUE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("secret"), false));
   EXPECT_EQ(Attempts(5), 0);
 }

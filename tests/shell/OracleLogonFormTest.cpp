@@ -78,11 +78,13 @@ public:
     fake->Password = found->second.second;
     user = fake;
   }
+  void CountAttempt(IUser &) override {}
   bool CheckPassword(const IUser &user, const QString &password) override
   {
     return user.GetPassword() == password;
   }
   void RegisterBadLogin(IUser &) override {}
+  void TakeBackAttempt(IUser &) override {}
   void ResetBadLogins(IUser &) override {}
 
   static std::map<QString, std::pair<int, QString>> &Users()

@@ -323,8 +323,9 @@ TEST_F(PermissionImportTest, AnImportThatWouldLockEveryoneOutWritesNothingAndSay
       "The file does not hold the permission to use this program (\"System Client\"): after importing it "
       "no staff user could log on. The permissions were not imported.");
   const QString unheld = QStringLiteral(
-      "After importing the file no active staff user would hold the permission to use this program "
-      "(\"System Client\"): no one could log on. The permissions were not imported.");
+      "After importing the file no active staff user with a password and an unlocked account that is valid "
+      "today would hold the permission to use this program (\"System Client\"): no one could log on. The "
+      "permissions were not imported.");
   const QString tool = entry("0", "PWBMainForm", "PWBMainForm", "System Client", "PWBMainForm");
   const QString other = entry("0", "OrderForm", "OrderForm", "Orders", "OrderForm");
   const std::vector<TCase> cases{

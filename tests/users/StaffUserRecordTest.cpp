@@ -321,9 +321,11 @@ TEST_F(StaffUserRecordTest, AFailedSaveTellsTheCauseAsEveryDialogDoes)
     SCOPED_TRACE(c.code);
     auto user = loaded(1);
     user->Description = QStringLiteral("Changed");
+    // His groups, as the dialog gives them: without them he could not log on, and the save is refused.
+    user->MemberGroups = {1};
     Scripted().ClearRequests();
     Scripted().AnswerMessage(mrOk);
-    // The first statement after the session's check: the trigger switched off.
+    // The first statement after the session's check.
     MainDM->MainSession->ResetExecutionCount();
     MainDM->MainSession->InjectFault(2, c.code);
     EXPECT_FALSE(user->Save(false));

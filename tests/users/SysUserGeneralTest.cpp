@@ -623,33 +623,6 @@ TEST_F(SysUserGeneralTest, AnAdministratorSavesHisOwnUserOnlyWhenHisPrimaryGroup
   }
 }
 
-// The logged-on administrator does not lock his own account (he may be the last who can log on);
-// he locks another user's.
-TEST_F(SysUserGeneralTest, TheLoggedOnAdministratorCannotLockHimselfOut)
-{
-  const QString refusal = QStringLiteral(
-      "You cannot lock the account you are logged on with: you may be the last active user who can log on.");
-  const QStringList before = Rows("select * from USERS where USER_ID = 1");
-  modify("1", [&](TSysUserGeneralDlg &dlg) {
-    ASSERT_TRUE(dlg.SaveBtn->isEnabled()) << "a root administrator saves his own user";
-    dlg.AccountLockedCheckBox->setChecked(true);
-    Scripted().AnswerMessage(mrOk);
-    dlg.SaveBtn->click();
-    EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(Scripted().Messages(), QStringList({refusal}));
-    EXPECT_EQ(dlg.PageControl->currentWidget(), dlg.AuthenticationTab);
-    Scripted().ClearRequests();
-  });
-  EXPECT_EQ(Rows("select * from USERS where USER_ID = 1"), before);
-  modify("9", [&](TSysUserGeneralDlg &dlg) {
-    dlg.AccountLockedCheckBox->setChecked(true);
-    dlg.SaveBtn->click();
-    EXPECT_FALSE(dlg.isVisible());
-  });
-  EXPECT_EQ(Rows("select ACCOUNT_LOCKED_OUT from USERS where USER_ID in (1, 9) order by USER_ID"),
-            QStringList({"0", "1"}));
-}
-
 TEST_F(SysUserGeneralTest, TheChecksBeforeTheSaveStopItWithTheirMessages)
 {
   struct TCase {

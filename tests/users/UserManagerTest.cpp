@@ -162,27 +162,34 @@ TEST_F(UserManagerTest, FailuresOfSeveralSessionsAreAllCounted)
 
 TEST_F(UserManagerTest, EveryFailureWhileCountingABadLoginLeavesTheCountBeforeOrAfter)
 {
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    testsupport::TTestDatabase database;
-    database.Execute(
-        {"insert into GROUPS (GROUP_ID, GROUP_NAME) values (4, 'Desk')",
-         "insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (1, 103, 2)",
-         "insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, BAD_LOGIN_ATTEMPTS, TIMESTAMP) values "
-         "(9, 'Desk Clerk', 4, 1, to_date('2026-01-02', 'YYYY-MM-DD'))"});
-    TOracleSession session;
-    database.LogOn(session);
-    const auto manager = TUserManagerFactory::CreateManager(&session);
-    std::shared_ptr<IUser> user;
-    manager->GetUser(QStringLiteral("Desk Clerk"), user);
-    ASSERT_TRUE(user);
-    point.Arm(&session, database.Path());
-    try {
-      manager->RegisterBadLogin(*user);
-    } catch (const std::exception &) {
-      point.Told = true;
-    }
-    point.Saved();
-  });
+  // A bad log-in counted after the password was judged, and an attempt counted before it is.
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "counted ahead" : "counted after");
+    testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+      testsupport::TTestDatabase database;
+      database.Execute(
+          {"insert into GROUPS (GROUP_ID, GROUP_NAME) values (4, 'Desk')",
+           "insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (1, 103, 2)",
+           "insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, BAD_LOGIN_ATTEMPTS, TIMESTAMP) values "
+           "(9, 'Desk Clerk', 4, 1, to_date('2026-01-02', 'YYYY-MM-DD'))"});
+      TOracleSession session;
+      database.LogOn(session);
+      const auto manager = TUserManagerFactory::CreateManager(&session);
+      std::shared_ptr<IUser> user;
+      manager->GetUser(QStringLiteral("Desk Clerk"), user);
+      ASSERT_TRUE(user);
+      point.Arm(&session, database.Path());
+      try {
+        if (ahead)
+          manager->CountAttempt(*user);
+        else
+          manager->RegisterBadLogin(*user);
+      } catch (const std::exception &) {
+        point.Told = true;
+      }
+      point.Saved();
+    });
+  }
 }
 
 // A user stored without a password (one of the LDAP method) never matches, not even an empty

@@ -30,18 +30,20 @@ TDemoMainWindowTest::TDemoMainWindowTest(const QStringList &testSchemaFiles)
 
 namespace {
 
-// The template of the kind with the administrator "admin" given StaffPassword and a valid account:
-// every copy starts so, and a fresh copy is so again.
+// The template of the kind with the administrator "admin" given StaffPassword and a valid account,
+// with no failed log-ons counted (the edge database's count is past any lock-out limit, which locks
+// the account at the next attempt): every copy starts so, and a fresh copy is so again.
 QString adminTemplate(testsupport::TTestDatabase::TKind kind, const QStringList &testSchemaFiles)
 {
   return testsupport::TTestDatabase::PreparedTemplate(
       kind, testSchemaFiles, QStringLiteral("admin"), [](TOracleSession &session) {
         TOracleQuery query;
         query.SetSession(&session);
-        SetStatement(query, QStringLiteral(
-                                "update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), "
-                                "VALID_FROM = to_date('2000-01-01', 'YYYY-MM-DD'), VALID_TO = "
-                                "to_date('2099-12-31', 'YYYY-MM-DD'), ACTIVE = 1 where USER_NAME = 'admin'"));
+        SetStatement(query,
+                     QStringLiteral("update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), "
+                                    "VALID_FROM = to_date('2000-01-01', 'YYYY-MM-DD'), VALID_TO = "
+                                    "to_date('2099-12-31', 'YYYY-MM-DD'), ACTIVE = 1, BAD_LOGIN_ATTEMPTS = 0 "
+                                    "where USER_NAME = 'admin'"));
         Bind(query, {{"Password", TDemoMainWindowTest::StaffPassword}});
         query.Execute();
       });
