@@ -699,7 +699,7 @@ void TSysUserGeneralDlg::ShowUser()
 void TSysUserGeneralDlg::SelectAuthenticationMethod()
 {
   QRadioButton *button = nullptr;
-  if (FRecord->LDAPAuthenticated)
+  if (FRecord->LDAPAuthenticated.Ticked())
     button = LDAPRadioButton;
   else if (PAMRadioButton->isChecked())
     button = PAMRadioButton;
@@ -1087,7 +1087,7 @@ void TSysUserGeneralDlg::TakeDialogValues()
 {
   TStaffUserRecord &user = *FRecord;
   FBinder.TakeAll();
-  user.LDAPAuthenticated = LDAPRadioButton->isChecked();
+  user.LDAPAuthenticated.Take(LDAPRadioButton->isChecked());
   user.PasswordMethod = PasswordRadioButton->isChecked();
   user.SetExpirationTime = SetExpirationTimeCheckBox->isChecked();
   user.DaysBetweenExpirations = DaysBetweenExpirationsEdit->text();
