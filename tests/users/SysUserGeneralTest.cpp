@@ -350,6 +350,36 @@ TEST_F(SysUserGeneralTest, FlagsStoredAsOtherNumbersAreKeptByASaveThatLeavesThem
   EXPECT_EQ(Rows(stored), QStringList{"jsmith@example.org|9|1|0|9"});
 }
 
+// The country is taken back by its id: of two countries of one name the user keeps his, and a
+// country without a name stays his; one chosen is stored.
+TEST_F(SysUserGeneralTest, TheCountryIsKeptByItsIdNotItsName)
+{
+  exec("insert into ISO_COUNTRY_CODE (ISO_COUNTRY_ID, ISO_COUNTRY_CODE, ISO_COUNTRY_NAME) values (906, 'CD', "
+       "'Congo')");
+  exec("insert into ISO_COUNTRY_CODE (ISO_COUNTRY_ID, ISO_COUNTRY_CODE, ISO_COUNTRY_NAME) values (907, 'CG', "
+       "'Congo')");
+  exec("insert into ISO_COUNTRY_CODE (ISO_COUNTRY_ID, ISO_COUNTRY_CODE, ISO_COUNTRY_NAME) values (908, 'XX', "
+       "null)");
+  const QString stored = QStringLiteral("select EMAIL, ISO_COUNTRY_ID from USERS where USER_ID = 9");
+  for (const QString country : {"907", "908"}) {
+    exec("update USERS set ISO_COUNTRY_ID = " + country + ", PASS_LAST_CHANGED = sysdate where USER_ID = 9");
+    modify("9", [&](TSysUserGeneralDlg &dlg) {
+      dlg.EmailEdit->setText("jsmith@example.org");
+      dlg.SaveBtn->click();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Rows(stored), QStringList{"jsmith@example.org|" + country});
+  }
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    const int cd = dlg.ISSNCountryComboBox->findData(906);
+    ASSERT_GE(cd, 0);
+    dlg.ISSNCountryComboBox->setCurrentIndex(cd);
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows(stored), QStringList{"jsmith@example.org|906"});
+}
+
 // The portal's download limit, which the dialog does not edit, and modules stored as none are
 // written back as stored by a save that leaves them; the box then writes what it shows.
 TEST_F(SysUserGeneralTest, ASaveKeepsThePortalsLimitAndModulesStoredAsNone)
