@@ -13,6 +13,7 @@
 #include "patrons/InstitutionPatronTypeSelectionFrame.h"
 #include "patrons/PatronType.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
@@ -229,9 +230,11 @@ void TASRLocationPatronItemDlg::TakeControls()
   const qint64 renewalPeriod = StrToInt64(RenewalPeriodEdit->text());
   const qint64 maxNumberRenewals = StrToInt64(MaxNumberOfRenewalsEdit->text());
   FCell->ConsultationPeriod = consultationPeriod;
-  FCell->ConsultationPeriodType = ConsultationPeriodTypeComboBox->currentIndex() + 1;
+  // A unit that is none of the list's (1 Minutes ...) shows none and stays until one is chosen.
+  FCell->ConsultationPeriodType =
+      int(ChosenCode(ConsultationPeriodTypeComboBox, FCell->ConsultationPeriodType, 1));
   FCell->RenewalPeriod = renewalPeriod;
-  FCell->RenewalPeriodType = RenewalPeriodTypeComboBox->currentIndex() + 1;
+  FCell->RenewalPeriodType = int(ChosenCode(RenewalPeriodTypeComboBox, FCell->RenewalPeriodType, 1));
   FCell->MaxNumberRenewals = maxNumberRenewals;
   FCell->AllowASR = AllowASRCheckBox->isChecked();
 }

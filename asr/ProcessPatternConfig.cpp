@@ -493,7 +493,8 @@ bool TASRProcessPatternConfigForm::TakeSettings()
   builder.StartTime = onTheDayOf(builder.StartTime, TimeStartPicker->time());
   builder.EndTime = onTheDayOf(builder.EndTime, TimeEndPicker->time());
   builder.Interval = interval;
-  builder.IntervalUnit = DurationUnitsComboBox->currentIndex() + 1;
+  // A unit that is none of the list's shows none and stays until one is chosen.
+  builder.IntervalUnit = int(ChosenCode(DurationUnitsComboBox, builder.IntervalUnit, 1));
   return true;
 }
 

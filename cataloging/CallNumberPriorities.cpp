@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +35,28 @@ const QString ind2Field = QStringLiteral("IND2");
 const QString existenceField = QStringLiteral("EXIST_SUBFIELD");
 const QString indexField = QStringLiteral("INDEX_SUBFIELD");
 const QString subfieldsColumn = QStringLiteral("SUBFIELDS");
+// An entry's indicators are its existence rule's; its index rule's own, and the existence rule's as
+// read, are kept beside them so that an index rule whose indicators differ keeps them until the
+// entry's are changed.
+const QString indexInd1Field = QStringLiteral("INDEX_IND1");
+const QString indexInd2Field = QStringLiteral("INDEX_IND2");
+const QString readInd1Field = QStringLiteral("EXIST_IND1");
+const QString readInd2Field = QStringLiteral("EXIST_IND2");
+
+// A rule of the index that has no rule of the other kind (existence or index) for its tag: no
+// entry of the list shows it, and a save writes it back as stored.
+struct TUnpairedRule {
+  int RuleNumber = 0;
+  int LineNumber = 0;
+  QString IndexName;
+  QString IO;
+  QVariant Tag;
+  QVariant Ind1;
+  QVariant Ind2;
+  QVariant Subfields;
+  QVariant ModifiedBy;
+  QVariant Timestamp;
+};
 
 TListRow entry(const QString &tag, const QString &ind1, const QString &ind2, const QString &existence,
                const QString &index)
@@ -57,13 +80,30 @@ QString field(const TListRow &row, const QString &name)
   return row.Fields.value(name).toString();
 }
 
+// The indicator an entry's index rule is written with: its own as read while the entry shows the
+// indicator it was read with, else the entry's.
+QString indexIndicator(const TListRow &row, const QString &shown, const QString &read, const QString &own)
+{
+  return row.Fields.contains(own) && field(row, shown) == field(row, read) ? field(row, own)
+                                                                           : field(row, shown);
+}
+
+TBind textOrNull(const char *name, const QVariant &value)
+{
+  return value.isNull() ? TBind(name, Null(otString)) : TBind(name, value.toString());
+}
+
 // The entries as the call number index stores them: the priorities, and per entry its existence
 // and index rules numbered by position. Deleting an entry only takes it out of the list.
 class TCallNumberIndexSource : public IListSource {
 public:
   explicit TCallNumberIndexSource(TQuarnellForm &form) : FForm(form) {}
 
-  std::vector<TListRow> Load() override { return read(*FForm.Query); }
+  std::vector<TListRow> Load() override
+  {
+    FUnpaired = readUnpaired(*FForm.Query);
+    return read(*FForm.Query);
+  }
   std::vector<TListRow> Stored() override { return read(*SessionQuery(FForm.GetSession())); }
 
   // The entries the query reads.
@@ -85,16 +125,40 @@ public:
     query.Execute();
     std::vector<TListRow> rows;
     for (; !query.Eof(); query.Next()) {
-      TListRow row =
-          entry(query.FieldAsString(tagField), query.FieldAsString(QStringLiteral("EXIST_IND1")).left(1),
-                query.FieldAsString(QStringLiteral("EXIST_IND2")).left(1),
-                query.FieldAsString(existenceField), query.FieldAsString(indexField));
+      TListRow row = entry(query.FieldAsString(tagField), query.FieldAsString(readInd1Field).left(1),
+                           query.FieldAsString(readInd2Field).left(1), query.FieldAsString(existenceField),
+                           query.FieldAsString(indexField));
+      row.Fields.insert(readInd1Field, field(row, ind1Field));
+      row.Fields.insert(readInd2Field, field(row, ind2Field));
+      row.Fields.insert(indexInd1Field, query.FieldAsString(QStringLiteral("INDEX_IND1")));
+      row.Fields.insert(indexInd2Field, query.FieldAsString(QStringLiteral("INDEX_IND2")));
       row.Changed = false;
       rows.push_back(std::move(row));
     }
     if (rows.empty())
       rows.push_back(defaultEntry());
     return rows;
+  }
+
+  // The rules no entry shows, as stored.
+  static std::vector<TUnpairedRule> readUnpaired(TOracleQuery &query)
+  {
+    SetStatement(
+        query,
+        QStringLiteral("select RULE_NUMBER, LINE_NUMBER, INDEX_NAME, IO, TAG, IND1, IND2, SUBFIELDS, "
+                       "MODIFIED_BY, TIMESTAMP from INDEX_RULES R where ID_TYPE = 101 and IO in ('I', 'O') "
+                       "and not exists (select 1 from INDEX_RULES P where P.ID_TYPE = 101 and P.IO in "
+                       "('I', 'O') and P.IO <> R.IO and P.TAG = R.TAG) order by RULE_NUMBER, LINE_NUMBER"));
+    std::vector<TUnpairedRule> rules;
+    for (query.Execute(); !query.Eof(); query.Next())
+      rules.push_back({query.FieldAsInteger(QStringLiteral("RULE_NUMBER")),
+                       query.FieldAsInteger(QStringLiteral("LINE_NUMBER")),
+                       query.FieldAsString(QStringLiteral("INDEX_NAME")),
+                       query.FieldAsString(QStringLiteral("IO")), query.Field(QStringLiteral("TAG")),
+                       query.Field(QStringLiteral("IND1")), query.Field(QStringLiteral("IND2")),
+                       query.Field(QStringLiteral("SUBFIELDS")), query.Field(QStringLiteral("MODIFIED_BY")),
+                       query.Field(QStringLiteral("TIMESTAMP"))});
+    return rules;
   }
 
   std::optional<TListRow> NewRow() override { return defaultEntry(); }
@@ -142,17 +206,57 @@ public:
              {"IndexName", rule.name},
              {"IO", rule.io},
              {"Tag", field(row, tagField)},
-             {"Ind1", field(row, ind1Field)},
-             {"Ind2", field(row, ind2Field)},
+             {"Ind1", rule.line == 1 ? field(row, ind1Field)
+                                     : indexIndicator(row, ind1Field, readInd1Field, indexInd1Field)},
+             {"Ind2", rule.line == 1 ? field(row, ind2Field)
+                                     : indexIndicator(row, ind2Field, readInd2Field, indexInd2Field)},
              {"Subfueld", field(row, rule.subfields)},
              {"CurrentUser", user}});
         query.Execute();
       }
     }
+    writeUnpaired(int(rows.size()));
   }
 
 private:
+  // The rules no entry shows go back as stored, each under its number unless an entry's rule took
+  // it (the entries are numbered 1, 2, ... by position): then under a number past every other.
+  void writeUnpaired(int entries)
+  {
+    TOracleQuery &query = *FForm.Query;
+    int next = entries;
+    for (const TUnpairedRule &rule : FUnpaired)
+      next = std::max(next, rule.RuleNumber);
+    for (const TUnpairedRule &rule : FUnpaired) {
+      const bool entrysKey = rule.RuleNumber >= 1 && rule.RuleNumber <= entries &&
+                             ((rule.LineNumber == 1 && rule.IndexName == QLatin1String("missing") &&
+                               rule.IO == QLatin1String("I")) ||
+                              (rule.LineNumber == 2 && rule.IndexName == QLatin1String("CALLNUM") &&
+                               rule.IO == QLatin1String("O")));
+      SetStatement(
+          query,
+          QStringLiteral("insert into INDEX_RULES (ID_TYPE, RULE_NUMBER, LINE_NUMBER, INDEX_NAME, IO, TAG, "
+                         "IND1, IND2, SUBFIELDS, MODIFIED_BY, TIMESTAMP) values (101, :RuleNumber, "
+                         ":LineNumber, :IndexName, :IO, :Tag, :Ind1, :Ind2, :Subfields, :ModifiedBy, "
+                         ":Stamp)"),
+          {{"RuleNumber", entrysKey ? ++next : rule.RuleNumber},
+           {"LineNumber", rule.LineNumber},
+           {"IndexName", rule.IndexName},
+           {"IO", rule.IO},
+           textOrNull("Tag", rule.Tag),
+           textOrNull("Ind1", rule.Ind1),
+           textOrNull("Ind2", rule.Ind2),
+           textOrNull("Subfields", rule.Subfields),
+           rule.ModifiedBy.isNull() ? TBind("ModifiedBy", Null(otInteger))
+                                    : TBind("ModifiedBy", rule.ModifiedBy.toLongLong()),
+           rule.Timestamp.isNull() ? TBind("Stamp", Null(otDate))
+                                   : TBind("Stamp", rule.Timestamp.toDateTime())});
+      query.Execute();
+    }
+  }
+
   TQuarnellForm &FForm;
+  std::vector<TUnpairedRule> FUnpaired;
 };
 
 } // namespace

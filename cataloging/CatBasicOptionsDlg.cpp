@@ -426,7 +426,8 @@ bool TCatBasicOptionsDlg::SaveOptions()
                                                 Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (entry < 0)
       entry = formatChosen ? std::max(LoadedAuthFormatIndex, 0) : LoadedAuthFormatIndex;
-    if (entry >= 0)
+    // A version no entry stands for shows the first entry and stays while that entry is left.
+    if (entry >= 0 && (formatChosen || entry != LoadedAuthFormatIndex))
       o.MarcVersion = authFormats[size_t(entry)].Code;
   } else if (formatChosen || MARCVersionComboBox->currentIndex() != LoadedMarcVersionIndex) {
     o.MarcVersion = marcVersions[size_t(std::max(MARCVersionComboBox->currentIndex(), 0))].Code;

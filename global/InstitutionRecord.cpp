@@ -13,7 +13,7 @@ TInstitutionRecord::TInstitutionRecord(TOracleSession *session, const TOracleQue
 {
   Name = query.FieldAsString(QStringLiteral("INSTITUTION_NAME"));
   Symbol = query.FieldAsString(QStringLiteral("INSTITUTION_SYMBOL"));
-  Hidden = query.FieldAsInteger(QStringLiteral("HIDDEN")) == 1;
+  Hidden = TStoredFlag(query.FieldAsInteger(QStringLiteral("HIDDEN")));
 }
 
 std::unique_ptr<TInstitutionRecord> TInstitutionRecord::CreateDefault(TOracleSession *session)
@@ -78,7 +78,7 @@ void TInstitutionRecordList::Save(int currentUser)
     Bind(*query, {{"InstitutionId", record->Id},
                   {"InstitutionCode", record->Symbol},
                   {"InstitutionName", record->Name},
-                  {"Hidden", record->Hidden ? 1 : 0}});
+                  {"Hidden", record->Hidden.Stored()}});
     query->Execute();
     record->AllowedRanges->SaveToDb();
     record->DeniedRanges->SaveToDb();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "global/InstitutionIPRange.h"
+#include "platform/ui/Binder.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,7 +24,7 @@ public:
   int Id = 0;
   QString Name;
   QString Symbol;
-  bool Hidden = false;
+  TStoredFlag Hidden;
   // Used only for the allowed ranges, and only for the denied ones.
   const IInstitutionIPRangeManagerPtr AllowedRanges;
   const IInstitutionIPRangeManagerPtr DeniedRanges;

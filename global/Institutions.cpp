@@ -96,7 +96,7 @@ TInstitutionsDlg::TInstitutionsDlg(QWidget *owner)
       return;
     InstitutionTree->SetNodeData(node, record);
     InstitutionTree->SetCheckType(node, ctCheckBox);
-    InstitutionTree->SetCheckState(node, record->Hidden ? csCheckedNormal : csUncheckedNormal);
+    InstitutionTree->SetCheckState(node, record->Hidden.Ticked() ? csCheckedNormal : csUncheckedNormal);
   };
   InstitutionTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
     const TInstitutionRecord *record = RecordOf(node);
@@ -124,7 +124,7 @@ TInstitutionsDlg::TInstitutionsDlg(QWidget *owner)
   };
   InstitutionTree->OnChecked = [this](PVirtualNode node) {
     if (TInstitutionRecord *record = RecordOf(node))
-      record->Hidden = InstitutionTree->CheckState(node) == csCheckedNormal;
+      record->Hidden.Take(InstitutionTree->CheckState(node) == csCheckedNormal);
   };
   InstitutionTree->OnFocusChanged = [this](PVirtualNode node, TColumnIndex) {
     InstitutionTreeFocusChanged(node);

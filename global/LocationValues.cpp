@@ -174,7 +174,7 @@ void TLocationValuesRecord::SetValuesDefaults()
   ReceiptHeader.clear();
   WorkstationPrefix.clear();
   AbbreviatedName.clear();
-  BookingPickupLocation = false;
+  BookingPickupLocation = TStoredFlag();
   CalendarId = -1;
 }
 
@@ -189,8 +189,8 @@ void TLocationValuesRecord::Load()
   FQuery.Execute();
   if (!FQuery.Eof()) {
     Name = FQuery.FieldAsString(QStringLiteral("NAME"));
-    Hidden = FQuery.FieldAsInteger(QStringLiteral("HIDDEN")) == 1;
-    ProcessDeniedLoan = FQuery.FieldAsInteger(QStringLiteral("PROCESS_DENIED_LOAN")) == 1;
+    Hidden = TStoredFlag(FQuery.FieldAsInteger(QStringLiteral("HIDDEN")));
+    ProcessDeniedLoan = TStoredFlag(FQuery.FieldAsInteger(QStringLiteral("PROCESS_DENIED_LOAN")));
     AlternateName = FQuery.FieldAsString(QStringLiteral("ALTERNATE_NAME"));
     Address = FQuery.FieldAsString(QStringLiteral("ADDRESS"));
     PhoneNumber = FQuery.FieldAsString(QStringLiteral("PHONE_NUMBER"));
@@ -244,10 +244,10 @@ void TLocationValuesRecord::Load()
     ASRLimit = FQuery.FieldAsLargeInt(QStringLiteral("ASR_LIMIT"));
     ReceiptHeader = FQuery.FieldAsString(QStringLiteral("RECEIPT_HEADER"));
     WorkstationPrefix = FQuery.FieldAsString(QStringLiteral("WORKSTATION_PREFIX"));
-    Unfiltered = FQuery.FieldAsInteger(QStringLiteral("UNFILTERED")) == 1;
+    Unfiltered = TStoredFlag(FQuery.FieldAsInteger(QStringLiteral("UNFILTERED")));
     NextReceiptNumber = FQuery.FieldAsString(QStringLiteral("NEXT_RECEIPT_NUMBER"));
     DefaultRequestGroupId = nullableInteger(FQuery, QStringLiteral("DEFAULT_REQUEST_GROUP_ID"));
-    BookingPickupLocation = FQuery.FieldAsInteger(QStringLiteral("BOOKING_PICKUP_LOCATION")) == 1;
+    BookingPickupLocation = TStoredFlag(FQuery.FieldAsInteger(QStringLiteral("BOOKING_PICKUP_LOCATION")));
     AbbreviatedName = FQuery.FieldAsString(QStringLiteral("ABBREVIATED_NAME"));
     CalendarId = nullableInteger(FQuery, QStringLiteral("CALENDAR_ID"));
   }
@@ -280,8 +280,8 @@ void TLocationValuesRecord::SaveLocation(int userId)
                 {"Name", Name},
                 {"UserID", userId},
                 {"InstitutionID", MainDM->InstitutionId},
-                {"Hidden", Hidden ? 1 : 0},
-                {"ProcessDenied", ProcessDeniedLoan ? 1 : 0},
+                {"Hidden", Hidden.Stored()},
+                {"ProcessDenied", ProcessDeniedLoan.Stored()},
                 {"AltName", AlternateName},
                 {"Address", Address},
                 {"PhoneNumber", PhoneNumber},
@@ -322,7 +322,7 @@ static void bindInherited(TOracleQuery &query, const TLocationValuesRecord &r, i
                idBind("ASRSlipcode", r.ASRSlipCode),
                {"ASRLimit", r.ASRLimit},
                {"ReceiptHeader", r.ReceiptHeader},
-               NumberOrNull("Unfiltered", r.Unfiltered ? 1 : 0, r.EmptyValues, "UNFILTERED"),
+               NumberOrNull("Unfiltered", r.Unfiltered.Stored(), r.EmptyValues, "UNFILTERED"),
                {"UserID", userId},
                r.ASRStatus == 0   ? TBind("SetASRActiveDate", Null(otInteger))
                : r.ASRStatus == 1 ? TBind("SetASRActiveDate", 1)
@@ -338,7 +338,7 @@ void TLocationValuesRecord::SaveValues(int userId)
                 {"WorkstationPrefix", WorkstationPrefix.left(15)},
                 {"NextReceiptNumber", NextReceiptNumber},
                 idBind("DefaultRequestGroupId", DefaultRequestGroupId),
-                {"BookingsPkupLoc", BookingPickupLocation ? 1 : 0},
+                {"BookingsPkupLoc", BookingPickupLocation.Stored()},
                 {"AbbreviatedName", AbbreviatedName},
                 idBind("CalendarId", CalendarId)});
   FQuery.Execute();
@@ -351,7 +351,7 @@ void TLocationValuesRecord::SaveBlock(int userId)
   FQuery.Execute();
 
   SetStatement(FQuery, saveBlockProcessDenied,
-               {{"ProcessDenied", ProcessDeniedLoan ? 1 : 0}, {"Location", LocationId}});
+               {{"ProcessDenied", ProcessDeniedLoan.Stored()}, {"Location", LocationId}});
   FQuery.Execute();
 
   SetStatement(FQuery, saveBlockFloating,

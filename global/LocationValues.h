@@ -5,8 +5,9 @@
 // of its block.
 #pragma once
 
-#include "foundation/StdAlgorithms.h"
 #include "core/SafeOracleQuery.h"
+#include "foundation/StdAlgorithms.h"
+#include "platform/ui/Binder.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -29,8 +30,8 @@ public:
 
   // LOCATION
   QString Name;
-  bool Hidden = false;
-  bool ProcessDeniedLoan = false;
+  TStoredFlag Hidden;
+  TStoredFlag ProcessDeniedLoan;
   QString AlternateName;
   QString Address;
   QString PhoneNumber;
@@ -69,10 +70,10 @@ public:
   qint64 ASRLimit = 0;
   QString ReceiptHeader;
   QString WorkstationPrefix; // at most 15 characters are stored
-  bool Unfiltered = false;
+  TStoredFlag Unfiltered;
   QString NextReceiptNumber;
   int DefaultRequestGroupId = -1;
-  bool BookingPickupLocation = false;
+  TStoredFlag BookingPickupLocation;
   QString AbbreviatedName;
   int CalendarId = -1;
   // The columns of the values row read that were NULL.

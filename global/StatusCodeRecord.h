@@ -2,6 +2,8 @@
 // allows at the circulation desk, its reporting settings and its next status.
 #pragma once
 
+#include "platform/ui/Binder.h"
+
 #include <QString>
 
 class TOracleQuery;
@@ -23,23 +25,23 @@ public:
   int ItemStatusId = 0;
   int StatusCode = -1;
   QString Name;
-  int HoldAllowed = 1;
-  int RecallAllowed = 1;
-  int LoanAllowed = 1;
-  int PageAllowed = 1;
+  TStoredFlag HoldAllowed{1};
+  TStoredFlag RecallAllowed{1};
+  TStoredFlag LoanAllowed{1};
+  TStoredFlag PageAllowed{1};
   int AgeThreshold = 0;
   int AgeThresholdPeriod = 0; // 2 hours, 3 days
-  bool SuppressWarning = true;
+  TStoredFlag SuppressWarning{1};
   int InstitutionId = -1;
   int NextStatusId = -1; // none
   int ModifiedBy = -1;
   QString Timestamp;
-  bool Masked = false;
-  int RenewalAllowed = 1;
-  int ASRAllowed = 1; // stack requests
-  bool Unserviceable = false;
-  int CheckinAllowed = 1;
-  int CheckoutAllowed = 1;
+  TStoredFlag Masked;
+  TStoredFlag RenewalAllowed{1};
+  TStoredFlag ASRAllowed{1}; // stack requests
+  TStoredFlag Unserviceable;
+  TStoredFlag CheckinAllowed{1};
+  TStoredFlag CheckoutAllowed{1};
 
 private:
   TStatusCodeRecord() = default;

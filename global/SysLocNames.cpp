@@ -527,7 +527,7 @@ void TSysLocNamesDlg::LoadLocation(int locationId)
     FValues->Name.clear();
     FValues->LocationId = locationId;
     FValues->NextReceiptNumber.clear();
-    FValues->Hidden = false;
+    FValues->Hidden = TStoredFlag();
     FValues->PagingLocation = 1;
     FValues->PickupLocation = 0;
     FValues->WorkstationPrefix.clear();
@@ -610,20 +610,21 @@ void TSysLocNamesDlg::BindValues()
            TBinder::SetValue(RequestGroupComboBox, r.DefaultRequestGroupId);
          },
          [this, &r] {
-           r.DefaultRequestGroupId =
-               SelectRequestGroupCheckBox->isChecked() && RequestGroupComboBox->currentIndex() >= 0
-                   ? RequestGroupComboBox->currentData().toInt()
-                   : -1;
+           // A group the list lacks (another institution's) stays until one is chosen.
+           if (!SelectRequestGroupCheckBox->isChecked())
+             r.DefaultRequestGroupId = -1;
+           else if (RequestGroupComboBox->currentIndex() >= 0)
+             r.DefaultRequestGroupId = RequestGroupComboBox->currentData().toInt();
          }});
   b.Bind(PagingLocationCheckBox, r.PagingLocation);
   b.Add({HideHoldingsItemsCheckBox,
          [this, &r] {
-           HideHoldingsItemsCheckBox->setChecked(r.InstitutionHidden || r.Hidden);
+           HideHoldingsItemsCheckBox->setChecked(r.InstitutionHidden || r.Hidden.Ticked());
            HideHoldingsItemsCheckBox->setEnabled(!r.InstitutionHidden);
          },
          [this, &r] {
            if (HideHoldingsItemsCheckBox->isEnabled())
-             r.Hidden = HideHoldingsItemsCheckBox->isChecked();
+             r.Hidden.Take(HideHoldingsItemsCheckBox->isChecked());
          }});
   b.Bind(WynBlockCheckbox, r.WynBlocked);
   b.Bind(WynParticipantCheckBox, r.WynParticipant);
@@ -693,15 +694,20 @@ void TSysLocNamesDlg::BindValues()
          },
          [this, &r] { r.CheckinDate = QDateTime(CheckinDate->date(), CheckinTime->time()); }});
   b.Bind(AmnestyFlagComboBox, r.AmnestyFlag);
+  // A status the list lacks (another institution's) shows the box unticked and stays until the box
+  // is ticked and a status chosen, or the box is unticked after showing ticked.
+  const auto createItemsShown = std::make_shared<bool>(false);
   b.Add({POStatusComboBox,
-         [this, &r] {
+         [this, &r, createItemsShown] {
            TBinder::SetValue(POStatusComboBox, r.OrderStatus);
            CreateItemsCheckBox->setChecked(POStatusComboBox->currentIndex() >= 0 && r.OrderStatus != 0);
+           *createItemsShown = CreateItemsCheckBox->isChecked();
          },
-         [this, &r] {
-           r.OrderStatus = CreateItemsCheckBox->isChecked() && POStatusComboBox->currentIndex() >= 0
-                               ? POStatusComboBox->currentData().toInt()
-                               : 0;
+         [this, &r, createItemsShown] {
+           if (CreateItemsCheckBox->isChecked() && POStatusComboBox->currentIndex() >= 0)
+             r.OrderStatus = POStatusComboBox->currentData().toInt();
+           else if (!CreateItemsCheckBox->isChecked() && *createItemsShown)
+             r.OrderStatus = 0;
          }});
   b.Bind(ASRStatusComboBox, r.ASRStatus);
   b.Bind(TypeCombo, r.ASRLocationType);

@@ -281,17 +281,17 @@ void TSysStatusesDlg::LoadControls()
   showCode(FStatus->StatusCode);
   FInitialCode = FCurrentCode;
   FRangeFull = false;
-  HoldAllowedCheckBox->setChecked(FStatus->HoldAllowed == 1);
-  RecallAllowedCheckBox->setChecked(FStatus->RecallAllowed == 1);
-  LoanAllowedCheckBox->setChecked(FStatus->LoanAllowed == 1);
-  PageAllowedCheckBox->setChecked(FStatus->PageAllowed == 1);
-  RenewalAllowedCheckBox->setChecked(FStatus->RenewalAllowed == 1);
-  StackRequestAllowedCheckBox->setChecked(FStatus->ASRAllowed == 1);
-  SuppressWarningCheckBox->setChecked(FStatus->SuppressWarning);
-  MaskStatusCheckBox->setChecked(FStatus->Masked);
-  UnserviceableCheckBox->setChecked(FStatus->Unserviceable);
-  CheckinAllowedCheckBox->setChecked(FStatus->CheckinAllowed == 1);
-  CheckoutAllowedCheckBox->setChecked(FStatus->CheckoutAllowed == 1);
+  HoldAllowedCheckBox->setChecked(FStatus->HoldAllowed.Ticked());
+  RecallAllowedCheckBox->setChecked(FStatus->RecallAllowed.Ticked());
+  LoanAllowedCheckBox->setChecked(FStatus->LoanAllowed.Ticked());
+  PageAllowedCheckBox->setChecked(FStatus->PageAllowed.Ticked());
+  RenewalAllowedCheckBox->setChecked(FStatus->RenewalAllowed.Ticked());
+  StackRequestAllowedCheckBox->setChecked(FStatus->ASRAllowed.Ticked());
+  SuppressWarningCheckBox->setChecked(FStatus->SuppressWarning.Ticked());
+  MaskStatusCheckBox->setChecked(FStatus->Masked.Ticked());
+  UnserviceableCheckBox->setChecked(FStatus->Unserviceable.Ticked());
+  CheckinAllowedCheckBox->setChecked(FStatus->CheckinAllowed.Ticked());
+  CheckoutAllowedCheckBox->setChecked(FStatus->CheckoutAllowed.Ticked());
   AgeEdit->setText(QString::number(FStatus->AgeThreshold));
   // Hours (2) or days (3); a period of neither shows none and is kept as it is.
   const int period = FStatus->AgeThresholdPeriod - 2;
@@ -396,17 +396,17 @@ void TSysStatusesDlg::CopyToStatus()
   FStatus->InstitutionId = MainDM->InstitutionId;
   FStatus->Name = StatusNameEdit->text();
   FStatus->StatusCode = FCurrentCode;
-  FStatus->HoldAllowed = HoldAllowedCheckBox->isChecked() ? 1 : 0;
-  FStatus->RecallAllowed = RecallAllowedCheckBox->isChecked() ? 1 : 0;
-  FStatus->LoanAllowed = LoanAllowedCheckBox->isChecked() ? 1 : 0;
-  FStatus->PageAllowed = PageAllowedCheckBox->isChecked() ? 1 : 0;
-  FStatus->RenewalAllowed = RenewalAllowedCheckBox->isChecked() ? 1 : 0;
-  FStatus->ASRAllowed = StackRequestAllowedCheckBox->isChecked() ? 1 : 0;
-  FStatus->CheckinAllowed = CheckinAllowedCheckBox->isChecked() ? 1 : 0;
-  FStatus->CheckoutAllowed = CheckoutAllowedCheckBox->isChecked() ? 1 : 0;
-  FStatus->SuppressWarning = SuppressWarningCheckBox->isChecked();
-  FStatus->Masked = MaskStatusCheckBox->isChecked();
-  FStatus->Unserviceable = UnserviceableCheckBox->isChecked();
+  FStatus->HoldAllowed.Take(HoldAllowedCheckBox->isChecked());
+  FStatus->RecallAllowed.Take(RecallAllowedCheckBox->isChecked());
+  FStatus->LoanAllowed.Take(LoanAllowedCheckBox->isChecked());
+  FStatus->PageAllowed.Take(PageAllowedCheckBox->isChecked());
+  FStatus->RenewalAllowed.Take(RenewalAllowedCheckBox->isChecked());
+  FStatus->ASRAllowed.Take(StackRequestAllowedCheckBox->isChecked());
+  FStatus->CheckinAllowed.Take(CheckinAllowedCheckBox->isChecked());
+  FStatus->CheckoutAllowed.Take(CheckoutAllowedCheckBox->isChecked());
+  FStatus->SuppressWarning.Take(SuppressWarningCheckBox->isChecked());
+  FStatus->Masked.Take(MaskStatusCheckBox->isChecked());
+  FStatus->Unserviceable.Take(UnserviceableCheckBox->isChecked());
   // An empty threshold is none.
   FStatus->AgeThreshold = AgeEdit->text().toInt();
   if (AgePeriodTypeComboBox->currentIndex() >= 0)
@@ -415,8 +415,9 @@ void TSysStatusesDlg::CopyToStatus()
     FStatus->NextStatusId = FStatus->ItemStatusId;
   else if (NextStatusCombo->currentIndex() == NextStatusCombo->count() - 1)
     FStatus->NextStatusId = -1;
-  else
+  else if (NextStatusCombo->currentIndex() >= 0)
     FStatus->NextStatusId = NextStatusCombo->currentData().toInt();
+  // With no status chosen the stored one stays (one of another institution, which the list lacks).
 }
 
 bool TSysStatusesDlg::SaveStatus()

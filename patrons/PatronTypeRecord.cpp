@@ -92,7 +92,10 @@ TPatronRecord::TPatronRecord(TOracleSession *session, int institutionId, const Q
     const auto integer = [&](const char *column) { return query.FieldAsInteger(noted(column)); };
     // The orders, limits, periods and thresholds are NUMBER(10).
     const auto wide = [&](const char *column) { return query.FieldAsLargeInt(noted(column)); };
-    const auto flag = [&](const char *column) { return integer(column) != 0; };
+    // A flag ticks for any value but 0 and keeps its stored number until its box is changed.
+    const auto flag = [&](const char *column) {
+      return TStoredFlag(integer(column), TStoredFlag::AnyButZero);
+    };
     // NULL is no threshold.
     const auto limit = [&](const char *column) {
       return query.FieldIsNull(QString::fromLatin1(column)) ? -1 : wide(column);
@@ -196,17 +199,19 @@ void TPatronRecord::WriteToDb(TOracleQuery &query, int currentUser) const
                 asRead("PageLimitPeriod", "PAGE_LIMIT_PERIOD", PageLimitPeriod),
                 asRead("PageLimitPeriodType", "PAGE_LIMIT_PERIOD_TYPE", PageLimitPeriodType),
                 asRead("SameBibLimit", "SAME_BIB_LIMIT", SameBibLimit),
-                asRead("IncludeItemRequest", "INCLUDE_ITEM_REQUEST", IncludeItemRequest ? 1 : 0),
+                asRead("IncludeItemRequest", "INCLUDE_ITEM_REQUEST", IncludeItemRequest.Stored()),
                 asRead("ItemBookingLimit", "ITEM_BOOKING_LIMIT", ItemBookingLimit),
                 {"UserID", currentUser},
                 asRead("MaxStackRequest", "MAX_ASR_REQUESTS", MaxStackRequests),
-                asRead("CountReservesInRequest", "RESERVE_IS_STACK_REQUEST", CountReservesInRequests ? 1 : 0),
+                asRead("CountReservesInRequest", "RESERVE_IS_STACK_REQUEST",
+                       CountReservesInRequests.Stored()),
                 asRead("MaxReservations", "MAX_ASR_RESERVATIONS", MaxReservations),
-                asRead("RequireGuarantor", "GUARANTOR_REQUIRED", GuarantorRequired ? 1 : 0),
-                asRead("RequireTOLVID", "TOLVID_REQUIRED", TolvidRequired ? 1 : 0),
-                asRead("RequirePassport", "PASSPORT_REQUIRED", PassportRequired ? 1 : 0),
-                asRead("RequireBirthCert", "BIRTH_CERTIFICATE_REQUIRED", BirthCertificateRequired ? 1 : 0),
-                asRead("RequireOtherID", "OTHER_DOCUMENT_REQUIRED", OtherDocumentRequired ? 1 : 0),
+                asRead("RequireGuarantor", "GUARANTOR_REQUIRED", GuarantorRequired.Stored()),
+                asRead("RequireTOLVID", "TOLVID_REQUIRED", TolvidRequired.Stored()),
+                asRead("RequirePassport", "PASSPORT_REQUIRED", PassportRequired.Stored()),
+                asRead("RequireBirthCert", "BIRTH_CERTIFICATE_REQUIRED",
+                       BirthCertificateRequired.Stored()),
+                asRead("RequireOtherID", "OTHER_DOCUMENT_REQUIRED", OtherDocumentRequired.Stored()),
                 asRead("MaxHLRPRequests", "CIRC_REQUEST_LIMIT", CircRequestLimit),
                 asRead("MaxOverdueFine", "MAXIMUM_OVERDUE_FINE", MaximumOverdueFine),
                 threshold("DisputeThreshold", DisputeLimit),

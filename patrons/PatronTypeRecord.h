@@ -3,6 +3,8 @@
 // Codes are unique in the whole database, names within an institution.
 #pragma once
 
+#include "platform/ui/Binder.h"
+
 #include <QSet>
 #include <QString>
 
@@ -48,20 +50,20 @@ public:
   qint64 PageLimitPeriod = 1;
   int PageLimitPeriodType = 0;
   qint64 SameBibLimit = 1;
-  bool IncludeItemRequest = false;
+  TStoredFlag IncludeItemRequest{0, TStoredFlag::AnyButZero};
   qint64 ItemBookingLimit = 0;
   int UserId = -1; // -1: never saved
   QString Timestamp;
   qint64 MaxStackRequests = 0;
-  bool CountReservesInRequests = false;
+  TStoredFlag CountReservesInRequests{0, TStoredFlag::AnyButZero};
   qint64 MaxReservations = 0;
   QString NextPatronType;
   qint64 UpdateAge = 0; // 0: no automatic update
-  bool GuarantorRequired = false;
-  bool BirthCertificateRequired = false;
-  bool TolvidRequired = false;
-  bool PassportRequired = false;
-  bool OtherDocumentRequired = false;
+  TStoredFlag GuarantorRequired{0, TStoredFlag::AnyButZero};
+  TStoredFlag BirthCertificateRequired{0, TStoredFlag::AnyButZero};
+  TStoredFlag TolvidRequired{0, TStoredFlag::AnyButZero};
+  TStoredFlag PassportRequired{0, TStoredFlag::AnyButZero};
+  TStoredFlag OtherDocumentRequired{0, TStoredFlag::AnyButZero};
   qint64 CircRequestLimit = 0;
   qint64 MaximumOverdueFine = 0; // hundredths of the home currency
   qint64 DisputeLimit = -1;      // -1: no threshold (NULL)

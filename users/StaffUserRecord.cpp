@@ -160,7 +160,7 @@ void TStaffUserRecord::LoadUser()
   LastName = q.FieldAsString(QStringLiteral("LAST_NAME"));
   ValidFrom = q.FieldAsDate(QStringLiteral("VALID_FROM"));
   ValidTo = q.FieldAsDate(QStringLiteral("VALID_TO"));
-  LDAPAuthenticated = intOr(q, "LDAPAUTHENTICATED", 0) == 1;
+  LDAPAuthenticated = TStoredFlag(intOr(q, "LDAPAUTHENTICATED", 0));
   Email = q.FieldAsString(QStringLiteral("EMAIL"));
   Institution = q.FieldAsString(QStringLiteral("INSTITUTION"));
   Title = q.FieldAsString(QStringLiteral("TITLE"));
@@ -181,9 +181,9 @@ void TStaffUserRecord::LoadUser()
   LDAPGroup = q.FieldAsString(QStringLiteral("LDAPGROUP"));
   UserType = intOr(q, "USER_TYPE", 0);
   AuthorizedModules = intOr(q, "AUTHORIZED_MODULES", -1);
-  AcqSuperUser = intOr(q, "ACQ_SUPER_USER", 0) == 1;
-  AccountLockedOut = intOr(q, "ACCOUNT_LOCKED_OUT", 0) == 1;
-  AllowPassChange = intOr(q, "ALLOW_PASS_CHANGE", 0) == 1;
+  AcqSuperUser = TStoredFlag(intOr(q, "ACQ_SUPER_USER", 0));
+  AccountLockedOut = TStoredFlag(intOr(q, "ACCOUNT_LOCKED_OUT", 0), TStoredFlag::AnyButZero);
+  AllowPassChange = TStoredFlag(intOr(q, "ALLOW_PASS_CHANGE", 0));
   PatronId = intOr(q, "PATRON_ID", -1);
   PassLastChanged = q.FieldAsDate(QStringLiteral("PASS_LAST_CHANGED"));
   SetExpirationTime = !q.FieldIsNull(QStringLiteral("PASS_CYCLE"));
@@ -237,7 +237,7 @@ bool TStaffUserRecord::ValidatePassword()
 {
   const TPasswordManagementOptions options(FSession);
   FHistoryCount = options.GetPasswordHistoryCount();
-  if (LDAPAuthenticated)
+  if (LDAPAuthenticated.Ticked())
     return true;
   // Without a password such a user would log on with an empty one.
   if (PasswordMethod && Password.isEmpty()) {
@@ -313,7 +313,7 @@ void TStaffUserRecord::InsertUser()
                 {"LastName", LastName},
                 date("ValidFrom", ValidFrom),
                 date("ValidTo", ValidTo),
-                {"LDAPAuthenticated", LDAPAuthenticated ? 1 : 0},
+                {"LDAPAuthenticated", LDAPAuthenticated.Stored()},
                 {"Email", Email},
                 {"Institution", Institution},
                 {"Title", Title},
@@ -332,9 +332,9 @@ void TStaffUserRecord::InsertUser()
                 {"LDAPGroup", LDAPGroup},
                 {"UserType", UserType},
                 optional("AuthorizedModules", AuthorizedModules),
-                {"AcqSuperUser", AcqSuperUser ? 1 : 0},
-                {"AccountLockedOut", AccountLockedOut ? 1 : 0},
-                {"AllowPassChange", AllowPassChange ? 1 : 0},
+                {"AcqSuperUser", AcqSuperUser.Stored()},
+                {"AccountLockedOut", AccountLockedOut.Stored()},
+                {"AllowPassChange", AllowPassChange.Stored()},
                 expires ? TBind("PassCycle", passCycle()) : TBind("PassCycle", Null(otInteger)),
                 {"SetPassLastChanged", ExpiresImmediately ? PassAlreadyExpired : KeepPassLastChanged},
                 optional("PatronID", PatronId)});
@@ -381,7 +381,7 @@ void TStaffUserRecord::UpdateUser()
                 {"LastName", LastName},
                 date("ValidFrom", ValidFrom),
                 date("ValidTo", ValidTo),
-                keptNull("LDAPAuthenticated", "LDAPAUTHENTICATED", LDAPAuthenticated ? 1 : 0),
+                keptNull("LDAPAuthenticated", "LDAPAUTHENTICATED", LDAPAuthenticated.Stored()),
                 {"Email", Email},
                 {"Institution", Institution},
                 {"Title", Title},
@@ -400,9 +400,9 @@ void TStaffUserRecord::UpdateUser()
                 {"LDAPGroup", LDAPGroup},
                 keptNull("UserType", "USER_TYPE", UserType),
                 optional("AuthorizedModules", AuthorizedModules),
-                keptNull("AcqSuperUser", "ACQ_SUPER_USER", AcqSuperUser ? 1 : 0),
-                keptNull("AccountLockedOut", "ACCOUNT_LOCKED_OUT", AccountLockedOut ? 1 : 0),
-                keptNull("AllowPassChange", "ALLOW_PASS_CHANGE", AllowPassChange ? 1 : 0),
+                keptNull("AcqSuperUser", "ACQ_SUPER_USER", AcqSuperUser.Stored()),
+                keptNull("AccountLockedOut", "ACCOUNT_LOCKED_OUT", AccountLockedOut.Stored()),
+                keptNull("AllowPassChange", "ALLOW_PASS_CHANGE", AllowPassChange.Stored()),
                 SetExpirationTime ? TBind("PassCycle", passCycle()) : TBind("PassCycle", Null(otInteger)),
                 {"SetPassLastChanged", setPassLastChanged},
                 optional("PatronID", PatronId)});
@@ -412,7 +412,7 @@ void TStaffUserRecord::UpdateUser()
 
 void TStaffUserRecord::writePasswordHistory(bool isNew)
 {
-  if (LDAPAuthenticated || !PasswordChanged() || Password.isEmpty() || FHistoryCount <= 0)
+  if (LDAPAuthenticated.Ticked() || !PasswordChanged() || Password.isEmpty() || FHistoryCount <= 0)
     return;
   static const QString insert = QStringLiteral(
       "insert into USER_PASSWORD_HISTORY (  USER_ID, OLD_PASSWORD, PASSWORD_INDEX) VALUES (  :UserId, "

@@ -3,6 +3,8 @@
 // checks that run before a save, the password history, and the save itself.
 #pragma once
 
+#include "platform/ui/Binder.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -49,7 +51,8 @@ public:
   QString LastName;
   QDateTime ValidFrom;
   QDateTime ValidTo;
-  bool LDAPAuthenticated = false;
+  // 1 LDAP; a box or the method left as shown keeps what is stored.
+  TStoredFlag LDAPAuthenticated;
   // The method "Password" is chosen; the user "guest" is shown with no method at all.
   bool PasswordMethod = true;
   QString Email;
@@ -75,9 +78,10 @@ public:
   QString LDAPGroup;
   int UserType = 0;          // 0 Customer, 1 Partner, 2 Test User, 3 ISSN Network
   int AuthorizedModules = 0; // 0 external Z39.50 searching authorized, 4 not; -1 NULL
-  bool AcqSuperUser = false;
-  bool AccountLockedOut = false;
-  bool AllowPassChange = false;
+  TStoredFlag AcqSuperUser;
+  // The log-on refuses a user whose flag holds any value but 0.
+  TStoredFlag AccountLockedOut{0, TStoredFlag::AnyButZero};
+  TStoredFlag AllowPassChange;
   int PatronId = -1;
   QDateTime TimeStamp; // of the last save, read only
   int ModifiedBy = 0;  // read only; a save writes the record's writer

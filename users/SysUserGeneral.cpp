@@ -565,6 +565,11 @@ void TSysUserGeneralDlg::LoadIsoCountries()
 int TSysUserGeneralDlg::ShownCountryId() const
 {
   const QString text = ISSNCountryComboBox->currentText();
+  // The item shown is taken by its id: two countries may bear one name, and one may bear none.
+  const int current = ISSNCountryComboBox->currentIndex();
+  if (current >= 0 && ISSNCountryComboBox->itemText(current) == text)
+    return ISSNCountryComboBox->itemData(current).toInt();
+  // A name typed names the first country of that name.
   const int index = text.isEmpty() ? -1 : ISSNCountryComboBox->findText(text, Qt::MatchExactly);
   const TISOCountryCode *country = index >= 0 ? FCountries->GetItem(index) : nullptr;
   return country ? country->Id : -1;
@@ -699,7 +704,7 @@ void TSysUserGeneralDlg::ShowUser()
 void TSysUserGeneralDlg::SelectAuthenticationMethod()
 {
   QRadioButton *button = nullptr;
-  if (FRecord->LDAPAuthenticated)
+  if (FRecord->LDAPAuthenticated.Ticked())
     button = LDAPRadioButton;
   else if (PAMRadioButton->isChecked())
     button = PAMRadioButton;
@@ -1087,7 +1092,7 @@ void TSysUserGeneralDlg::TakeDialogValues()
 {
   TStaffUserRecord &user = *FRecord;
   FBinder.TakeAll();
-  user.LDAPAuthenticated = LDAPRadioButton->isChecked();
+  user.LDAPAuthenticated.Take(LDAPRadioButton->isChecked());
   user.PasswordMethod = PasswordRadioButton->isChecked();
   user.SetExpirationTime = SetExpirationTimeCheckBox->isChecked();
   user.DaysBetweenExpirations = DaysBetweenExpirationsEdit->text();

@@ -95,6 +95,31 @@ void Show(QWidget *control, qint64 hundredths);
 qint64 Taken(const QWidget *control, const QString &field, int digits = ColumnDigits);
 } // namespace Amount
 
+// A flag column as it is stored: 1 or 0 as this program writes it, or any other number another
+// program of the library system may have stored (2, -1). A check box shows it ticked as the
+// column is read (any value but 0, or 1 alone); what the box holds is taken back only where it
+// differs from what the flag showed, so a box left as it showed keeps the stored number.
+class TStoredFlag {
+public:
+  enum TReading { AnyButZero, OnlyOne };
+  TStoredFlag() = default;
+  explicit TStoredFlag(int stored, TReading reading = OnlyOne) : FStored(stored), FReading(reading) {}
+  // The number to write.
+  int Stored() const { return FStored; }
+  // What a check box shows for it.
+  bool Ticked() const { return FReading == AnyButZero ? FStored != 0 : FStored == 1; }
+  // Takes a box's state: 1 or 0 where it differs from Ticked, else the stored number stays.
+  void Take(bool ticked)
+  {
+    if (ticked != Ticked())
+      FStored = ticked ? 1 : 0;
+  }
+
+private:
+  int FStored = 0;
+  TReading FReading = OnlyOne;
+};
+
 class TBinder {
 public:
   // The control's value: its user property, or a combo box's current item data or position (an
@@ -138,6 +163,13 @@ public:
          !takeUnchanged});
     if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
       markNumber(control);
+  }
+  // A check box over a stored flag: ticked as the flag reads its number; a box the user changed
+  // takes 1 or 0, one left alone keeps the stored number (also where `takeUnchanged`).
+  void Bind(QWidget *box, TStoredFlag &flag, bool takeUnchanged = false)
+  {
+    Add({box, [box, &flag] { SetValue(box, flag.Ticked()); },
+         [box, &flag] { flag.Take(ValueOf(box).toBool()); }, !takeUnchanged});
   }
   // A combo box's choice where choosing nothing is a value of its own: shows the item whose id (or
   // position) is the field, no item for a value no item has, and takes `none` when the user leaves

@@ -194,6 +194,41 @@ TEST_F(ASRLocationMatrixTest, AnUnchangedSaveKeepsNumbersLongerThanTheirEditsTak
   EXPECT_EQ(itemCells(), items);
 }
 
+// A unit no item of the lists stands for (another program's 9, 5, 0) shows none and is kept by a save
+// that leaves its list (here with a new number of renewals); a unit chosen is stored.
+TEST_F(ASRLocationMatrixTest, AUnitTheListsLackIsKeptUntilOneIsChosen)
+{
+  const QString units =
+      QStringLiteral("select MAX_NUMBER_RENEWALS, CONSULTATION_PERIOD_TYPE, RENEWAL_PERIOD_TYPE from "
+                     "ASR_LOCATION_PATRON_ITEM "
+                     "where LOCATION_ID = 10000 and PATRON_TYPE_ID = 'ADULT' and ITEM_CLASS_ID = 1");
+  for (const auto &codes : {std::pair{9, 5}, std::pair{0, 9}}) {
+    const int consultation = codes.first;
+    const int renewal = codes.second;
+    SCOPED_TRACE(consultation);
+    exec(QStringLiteral(
+             "update ASR_LOCATION_PATRON_ITEM set CONSULTATION_PERIOD_TYPE = %1, RENEWAL_PERIOD_TYPE = "
+             "%2 where LOCATION_ID = 10000 and PATRON_TYPE_ID = 'ADULT' and ITEM_CLASS_ID = 1")
+             .arg(consultation)
+             .arg(renewal));
+    openItemCell("1", [&](TASRLocationPatronItemDlg &dlg) {
+      EXPECT_EQ(dlg.ConsultationPeriodTypeComboBox->currentIndex(), -1);
+      EXPECT_EQ(dlg.RenewalPeriodTypeComboBox->currentIndex(), -1);
+      dlg.MaxNumberOfRenewalsEdit->setText(QString::number(consultation + 1));
+      dlg.SaveButton->click();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Rows(units),
+              QStringList{QStringLiteral("%1|%2|%3").arg(consultation + 1).arg(consultation).arg(renewal)});
+  }
+  openItemCell("1", [](TASRLocationPatronItemDlg &dlg) {
+    dlg.RenewalPeriodTypeComboBox->setCurrentIndex(2);
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows(units), QStringList{"1|0|3"});
+}
+
 // The periods, renewals and stack requests are NUMBER(10): a value another program stored past 32
 // bits (a period of 3000000000) is shown as stored and an unchanged Save keeps it, never wrapped.
 TEST_F(ASRLocationMatrixTest, NumbersPast32BitsAreShownAndKeptByAnUnchangedSave)

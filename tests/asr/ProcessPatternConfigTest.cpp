@@ -172,6 +172,32 @@ TEST_F(ProcessPatternConfigTest, AnEmptyStartOrEndStaysEmptyUntilItsTimeIsSet)
             QStringList({"NULL|1899-12-30 17:00:00"}));
 }
 
+// A continuous pattern's frequency unit that is none of the list's (another program's 9) shows none
+// and is kept by an Apply that leaves the list (here with a new process time and window); a unit
+// chosen is stored.
+TEST_F(ProcessPatternConfigTest, AFrequencyUnitTheListLacksIsKeptUntilOneIsChosen)
+{
+  exec("update ASR_PROCESSING_PATTERN set FREQUENCY_IS_CONTINUOUS = 1, FREQUENCY_UNITS = 9 where PATTERN_ID "
+       "= 1");
+  const QString stored = QStringLiteral("select PROCESS_TIME, FREQUENCY_UNITS, FREQUENCY_IS_CONTINUOUS from "
+                                        "ASR_PROCESSING_PATTERN where PATTERN_ID = 1");
+  open([](TASRProcessPatternConfigForm &dlg) {
+    EXPECT_TRUE(dlg.ContinueRadioBtn->isChecked());
+    EXPECT_EQ(dlg.DurationUnitsComboBox->currentIndex(), -1);
+    dlg.ProcessTimeEdit->setText("45");
+    dlg.TimeStartPicker->setTime(QTime(8, 0));
+    dlg.TimeEndPicker->setTime(QTime(17, 0));
+    dlg.ApplyButton->click();
+  });
+  EXPECT_EQ(Scripted().Messages(), QStringList());
+  EXPECT_EQ(Rows(stored), QStringList({"45|9|1"}));
+  open([](TASRProcessPatternConfigForm &dlg) {
+    dlg.DurationUnitsComboBox->setCurrentIndex(1);
+    dlg.ApplyButton->click();
+  });
+  EXPECT_EQ(Rows(stored), QStringList({"45|2|1"}));
+}
+
 // A process time, a frequency, its unit and a day another program left empty show as 0, none and
 // unticked, and stay empty through Apply until they are set.
 TEST_F(ProcessPatternConfigTest, EmptyNumbersAndDaysStayEmptyThroughApplyUntilSet)

@@ -135,6 +135,47 @@ TEST_F(CallNumberPrioritiesTest, MovedEntriesAreSavedInTheirNewOrderAndTheSearch
   });
 }
 
+// Rules no entry can show as they are stored: an index rule whose indicators differ from its
+// existence rule's, and rules without a rule of the other kind for their tag. A save that leaves the
+// entries (here with the box changed) writes them back as stored; an indicator of an entry changed
+// is written into both its rules (the other keeps the index rule's own), and an entry added takes
+// the number an unpaired rule held, which moves past the others.
+TEST_F(CallNumberPrioritiesTest, RulesTheEntriesCannotShowAreKeptBySaves)
+{
+  exec("update INDEX_RULES set IND1 = '7', IND2 = '8' where ID_TYPE = 101 and IO = 'O' and TAG = '050'");
+  exec("insert into INDEX_RULES (ID_TYPE, RULE_NUMBER, LINE_NUMBER, INDEX_NAME, IO, TAG, IND1, IND2, "
+       "SUBFIELDS, "
+       "MODIFIED_BY) values (101, 7, 2, 'CALLNUM', 'O', '099', '1', '2', 'ab', 5)");
+  exec("insert into INDEX_RULES (ID_TYPE, RULE_NUMBER, LINE_NUMBER, INDEX_NAME, IO, TAG, IND1, IND2, "
+       "SUBFIELDS) "
+       "values (101, 4, 1, 'missing', 'I', null, null, null, null)");
+  const QStringList stored = rules("'I', 'O'");
+  ASSERT_EQ(stored.size(), 8);
+  open([](TCallNumberPrioritiesDlg &dlg) {
+    EXPECT_EQ(shown(dlg), QStringList({"090 * * a ab", "050 * 4 a ab", "092 0 * a a"}));
+    dlg.MultipleCallNumbersCheckBox->setChecked(false);
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(toggle(), QStringList({"0"}));
+  EXPECT_EQ(rules("'I', 'O'"), stored);
+  EXPECT_EQ(Rows("select MODIFIED_BY from INDEX_RULES where TAG = '099'"), QStringList({"5"}));
+
+  open([](TCallNumberPrioritiesDlg &dlg) {
+    TListDriver grid(dlg.CallNumberIndexGrid);
+    EXPECT_TRUE(grid.Type(1, 1, "5"));
+    dlg.AddBtn->click();
+    EXPECT_TRUE(grid.Type(3, 0, "082"));
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(rules("'I', 'O'"),
+            QStringList({"1|1|missing|090|*|*|a", "1|2|CALLNUM|090|*|*|ab", "2|1|missing|050|5|4|a",
+                         "2|2|CALLNUM|050|5|8|ab", "3|1|missing|092|0|*|a", "3|2|CALLNUM|092|0|*|a",
+                         "4|1|missing|082|*|*|a", "4|2|CALLNUM|082|*|*|a", "7|2|CALLNUM|099|1|2|ab",
+                         "8|1|missing|NULL|NULL|NULL|NULL"}));
+}
+
 TEST_F(CallNumberPrioritiesTest, AddAndDeleteLeaveTheCursorOnTheLastEntry)
 {
   open([](TCallNumberPrioritiesDlg &dlg) {

@@ -277,6 +277,34 @@ TEST_F(CatBasicOptionsTest, TheFormatDecidesWhichListsAndIndexSwitchesApply)
   EXPECT_EQ(toggle(9), QStringList({"0"}));
 }
 
+// Under UNIMARC a stored version no authority format stands for shows the first entry, as the MARC 21
+// version list does, and is kept by a save that leaves the list (here with another edit); a format
+// chosen is stored.
+TEST_F(CatBasicOptionsTest, UnderUnimarcAVersionTheAuthorityListLacksIsKeptUntilOneIsChosen)
+{
+  for (const int version : {6, 8, 99}) {
+    SCOPED_TRACE(version);
+    setToggle(8, 1);
+    setToggle(9, version);
+    open([](TCatBasicOptionsDlg &dlg) {
+      EXPECT_EQ(dlg.MARCFormatComboBox->currentText(), "UNIMARC");
+      EXPECT_EQ(dlg.MARCAltFormatComboBox->currentText(), "MARC21 Authorities");
+      dlg.ItemBarcodeEdit->setText("DX");
+      dlg.OKBtn->click();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(toggle(8), QStringList({"1"}));
+    EXPECT_EQ(toggle(9), QStringList({QString::number(version)}));
+  }
+  for (const int entry : {1, 0}) {
+    open([entry](TCatBasicOptionsDlg &dlg) {
+      dlg.MARCAltFormatComboBox->setCurrentIndex(entry);
+      dlg.OKBtn->click();
+    });
+    EXPECT_EQ(toggle(9), QStringList({entry ? "7" : "0"}));
+  }
+}
+
 TEST_F(CatBasicOptionsTest, LeavingTheOwnBarcodeTypeWithValidationOnAsksFirst)
 {
   // No: nothing is saved and the dialog stays with the entries.

@@ -157,7 +157,7 @@ TEST(InstitutionRecords, AnEmptyTableGivesOneDefaultRecordAndTheManagerReadsHidd
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.GetItem(0)->Name, "Default Record");
     EXPECT_EQ(list.GetItem(0)->Symbol, "DR");
-    EXPECT_FALSE(list.GetItem(0)->Hidden);
+    EXPECT_FALSE(list.GetItem(0)->Hidden.Ticked());
     EXPECT_TRUE(list.Added());
     EXPECT_EQ(list.ModifiedBy(), -1);
     EXPECT_EQ(list.GetItem(1), nullptr);
@@ -499,6 +499,33 @@ TEST_F(InstitutionsTest, AReversedRangeIsRefusedAndNotAdded)
     addRange(dlg, false, "10.9.0.20");
     EXPECT_EQ(shown(dlg.AllowIPTree).size(), allowed.size() + 1) << "a single address is in order";
   });
+}
+
+// Every save writes every institution's hidden flag: one stored as a number the dialog never writes
+// (another program's) shows unticked and is kept by a save that leaves its box (here with another
+// institution renamed); a box the user toggles writes 1 or 0.
+TEST_F(InstitutionsTest, AHiddenFlagOfAnotherNumberIsKeptUntilItsBoxIsToggled)
+{
+  exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) values (2, "
+       "'ARC', 'Zeta Archive', 1)");
+  const QString hidden =
+      QStringLiteral("select INSTITUTION_NAME, HIDDEN from INSTITUTION order by INSTITUTION_ID");
+  for (const int value : {2, -1, 9}) {
+    SCOPED_TRACE(value);
+    exec(QStringLiteral("update INSTITUTION set HIDDEN = %1 where INSTITUTION_ID = 1").arg(value));
+    open([&](TInstitutionsDlg &dlg) {
+      EXPECT_EQ(shown(dlg.InstitutionTree).first().section('|', 0, 0), "[ ]");
+      edit(dlg, 1, 2, QStringLiteral("Zeta Archive %1").arg(value));
+      dlg.SaveBtn->click();
+    });
+    EXPECT_EQ(Rows(hidden), QStringList({QStringLiteral("Quarnell Demo Library|%1").arg(value),
+                                         QStringLiteral("Zeta Archive %1|1").arg(value)}));
+  }
+  open([&](TInstitutionsDlg &dlg) {
+    EXPECT_TRUE(dlg.InstitutionTree->ToggleCheck(node(dlg.InstitutionTree, 0)));
+    dlg.SaveBtn->click();
+  });
+  EXPECT_EQ(Rows(hidden), QStringList({"Quarnell Demo Library|1", "Zeta Archive 9|1"}));
 }
 
 TEST_F(InstitutionsTest, AnInstitutionWhoseRangesWereNeverShownKeepsThem)

@@ -49,7 +49,7 @@ TEST_F(LocationValuesTest, ASublocationSaveWritesItsOwnTwoRowsOnly)
   const QStringList locationsBefore = Rows("select * from LOCATION where LOCATION_ID <> 10001");
   save(10001, [](TLocationValuesRecord &r) {
     r.Name = "Reference";
-    r.ProcessDeniedLoan = true;
+    r.ProcessDeniedLoan = TStoredFlag(1);
     r.AcceptFloatingItemsMax = 9;
     r.DefaultLoanPeriod = 21;
     r.ASRStatus = 1;
@@ -76,11 +76,11 @@ TEST_F(LocationValuesTest, ALibrarySavePassesItsBlockWideValuesToItsBlock)
     r.DefaultLoanPeriod = 14;
     r.ReceiptHeader = "Central";
     r.DefaultStatus = 101;
-    r.ProcessDeniedLoan = true;
+    r.ProcessDeniedLoan = TStoredFlag(1);
     r.AcceptFloatingItemsMax = -1;
     r.AllowFloatingItemsMin = -1;
     r.DefaultBarcodeType = 2;
-    r.Hidden = true;
+    r.Hidden = TStoredFlag(1);
     r.PagingLocation = 1;
     r.WorkstationPrefix = "CEN";
   });
@@ -141,7 +141,7 @@ TEST_F(LocationValuesTest, ValuesAreReadAndWrittenWithTheirNoneValuesAsNull)
   EXPECT_EQ(record.ASRCalendar, -1);
   EXPECT_EQ(record.CalendarId, 6);
   EXPECT_EQ(record.DefaultRequestGroupId, -1);
-  EXPECT_TRUE(record.Unfiltered);
+  EXPECT_TRUE(record.Unfiltered.Ticked());
   EXPECT_EQ(record.NextReceiptNumber, "R100");
   EXPECT_EQ(record.AllowFloatingItemsMin, -1);
   EXPECT_FALSE(record.InstitutionHidden);
@@ -251,7 +251,7 @@ TEST_F(WynLocationValuesTest, AFailedSaveLeavesNothingForTheCallersRollback)
     reconnectToFreshDatabase();
     TLocationValuesRecord record(10000);
     record.DefaultLoanPeriod = 28;
-    record.ProcessDeniedLoan = true;
+    record.ProcessDeniedLoan = TStoredFlag(1);
     record.WynParticipant = false;
     point.Arm(MainDM->MainSession, FPath);
     try {

@@ -59,8 +59,8 @@ TEST_F(StatusCodesManagerTest, StatusesComeInNameOrderAndInCodeOrder)
   ASSERT_NE(manager.FindById(203), nullptr);
   const TStatusCodeRecord &gamma = *manager.FindById(203);
   EXPECT_EQ(gamma.NextStatusId, 201);
-  EXPECT_FALSE(gamma.SuppressWarning);
-  EXPECT_TRUE(gamma.Masked);
+  EXPECT_FALSE(gamma.SuppressWarning.Ticked());
+  EXPECT_TRUE(gamma.Masked.Ticked());
   EXPECT_EQ(manager.FindById(202)->NextStatusId, -1);
   EXPECT_EQ(manager.FindByCode(2100, 2), manager.FindById(202));
   EXPECT_EQ(manager.FindByCode(2100, 1), nullptr);
@@ -110,12 +110,13 @@ TEST_F(StatusCodesManagerTest, AddNewAppendsAFreshStatusWithoutCountingIt)
   const TStatusCodeRecord &added = *manager.FindById(second);
   EXPECT_EQ(added.StatusCode, -1);
   EXPECT_EQ(added.Name, "");
-  EXPECT_EQ(added.HoldAllowed + added.RecallAllowed + added.LoanAllowed + added.PageAllowed +
-                added.RenewalAllowed + added.ASRAllowed + added.CheckinAllowed + added.CheckoutAllowed,
+  EXPECT_EQ(added.HoldAllowed.Stored() + added.RecallAllowed.Stored() + added.LoanAllowed.Stored() +
+                added.PageAllowed.Stored() + added.RenewalAllowed.Stored() + added.ASRAllowed.Stored() +
+                added.CheckinAllowed.Stored() + added.CheckoutAllowed.Stored(),
             8);
-  EXPECT_TRUE(added.SuppressWarning);
-  EXPECT_FALSE(added.Masked);
-  EXPECT_FALSE(added.Unserviceable);
+  EXPECT_TRUE(added.SuppressWarning.Ticked());
+  EXPECT_FALSE(added.Masked.Ticked());
+  EXPECT_FALSE(added.Unserviceable.Ticked());
   EXPECT_EQ(added.InstitutionId, -1);
   EXPECT_EQ(added.NextStatusId, -1);
   EXPECT_EQ(manager.GetStatusByCodeOrder(1), nullptr);
@@ -129,10 +130,10 @@ TEST_F(StatusCodesManagerTest, SavingWritesForTheCurrentInstitutionWithNoNextSta
   TStatusCodeRecord &added = *manager.FindById(id);
   added.StatusCode = 4700;
   added.Name = "Lost";
-  added.LoanAllowed = 0;
+  added.LoanAllowed = TStoredFlag(0);
   added.AgeThreshold = 12;
   added.AgeThresholdPeriod = 2;
-  added.Unserviceable = true;
+  added.Unserviceable = TStoredFlag(1);
   EXPECT_TRUE(added.SaveToDb(MainDM->UserId));
   const QString columns = QStringLiteral("select STATUS_CODE, NAME, LOAN_ALLOWED, HOLD_ALLOWED, "
                                          "AGE_THRESHOLD, AGE_THRESHOLD_PERIOD, SUPPRESS_WARNING, "

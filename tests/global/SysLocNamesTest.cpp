@@ -547,6 +547,53 @@ TEST_F(SysLocNamesTest, AnUnchangedSaveKeepsTheAsrPatternPrinterAndCalendarAsSto
   EXPECT_EQ(Rows(asr), stored);
 }
 
+// Flags stored as numbers the dialog never writes, and a default request group and a received
+// items' status of another institution, which its lists lack, are kept by a save that leaves their
+// controls (here with a new alternate name); what the user changes is written.
+TEST_F(SysLocNamesTest, FlagsOfOtherNumbersAndIdsTheListsLackAreKeptUntilChanged)
+{
+  exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) values (2, "
+       "'OTH', 'Other Library', 0)");
+  exec("insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, INSTITUTION_ID) values (301, 3705, "
+       "'Received elsewhere', 2)");
+  exec("insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID) values (77, 'Elsewhere', 2)");
+  const QString stored = QStringLiteral(
+      "select l.ALTERNATE_NAME, l.HIDDEN, l.PROCESS_DENIED_LOAN, v.UNFILTERED, v.BOOKING_PICKUP_LOCATION, "
+      "v.DEFAULT_REQUEST_GROUP_ID, v.ORDER_STATUS from LOCATION l, LOCATION_VALUES v where l.LOCATION_ID = "
+      "10000 and v.LOCATION_ID = 10000");
+  for (const int value : {2, -1, 9}) {
+    SCOPED_TRACE(value);
+    const QString number = QString::number(value);
+    exec("update LOCATION set HIDDEN = " + number + ", PROCESS_DENIED_LOAN = " + number +
+         " where LOCATION_ID = 10000");
+    exec(
+        "update LOCATION_VALUES set UNFILTERED = " + number + ", BOOKING_PICKUP_LOCATION = " + number +
+        ", PICKUP_LOCATION = 1, DEFAULT_REQUEST_GROUP_ID = 77, ORDER_STATUS = 301 where LOCATION_ID = 10000");
+    modify(10000, [&](TSysLocNamesDlg &dlg) {
+      for (QCheckBox *box : {dlg.HideHoldingsItemsCheckBox, dlg.ProcessDeniedLoansCheckBox,
+                             dlg.UnfilteredLocationCheckBox, dlg.ItemBookingPkupLocCheckBox})
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+      EXPECT_TRUE(dlg.SelectRequestGroupCheckBox->isChecked());
+      EXPECT_EQ(dlg.RequestGroupComboBox->currentIndex(), -1);
+      EXPECT_FALSE(dlg.CreateItemsCheckBox->isChecked());
+      dlg.AltNameEdit->setText("Main " + number);
+      dlg.OKBtn->click();
+      EXPECT_FALSE(dlg.IsModal());
+    });
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    EXPECT_EQ(Rows(stored),
+              QStringList{"Main " + number + "|" + QStringList(4, number).join('|') + "|77|301"});
+    Scripted().ClearRequests();
+  }
+  modify(10000, [&](TSysLocNamesDlg &dlg) {
+    dlg.ProcessDeniedLoansCheckBox->setChecked(true);
+    dlg.SelectRequestGroupCheckBox->click();
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.IsModal());
+  });
+  EXPECT_EQ(Rows(stored), QStringList{"Main 9|9|1|9|9|NULL|301"});
+}
+
 // Another program left the location naming a processing pattern that is not there: the save is
 // refused and the box names the field and the id; with a pattern chosen the location saves.
 TEST_F(SysLocNamesTest, APatternIdOfNoPatternIsNamedWhenTheSaveIsRefused)

@@ -300,6 +300,53 @@ TEST_F(SysStatusesTest, NoNextStatusOpensAsNoneAndIsKeptOrMadeTheStatusItself)
   EXPECT_EQ(status(201), QStringList({"3705|Lost|202|1|1|0|0|0|1"}));
 }
 
+// Flags stored as numbers the dialog never writes and a next status of another institution, which
+// the list lacks, are kept by a save that leaves their controls (here with a new name); a box ticked
+// writes 1, and a next status chosen is stored.
+TEST_F(SysStatusesTest, FlagsOfOtherNumbersAndANextStatusTheListLacksAreKeptUntilChanged)
+{
+  exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) values (2, "
+       "'OTH', 'Other Library', 0)");
+  insertStatus(201, 3705, "Lost");
+  insertStatus(301, 3705, "Lost elsewhere", "null", 2);
+  insertStatus(202, 3706, "Found", "301");
+  const QString flags = QStringLiteral(
+      "HOLD_ALLOWED, RECALL_ALLOWED, LOAN_ALLOWED, PAGE_ALLOWED, RENEWAL_ALLOWED, ASR_ALLOWED, "
+      "CHECKIN_ALLOWED, CHECKOUT_ALLOWED, SUPPRESS_WARNING, MASKED, UNSERVICEABLE");
+  const QString stored =
+      "select NAME, NEXT_STATUS_ID, " + flags + " from ITEM_STATUS where ITEM_STATUS_ID = 202";
+  QString name = QStringLiteral("Found");
+  for (const int value : {2, -1, 9}) {
+    SCOPED_TRACE(value);
+    const QString number = QString::number(value);
+    QString assignments = flags;
+    assignments.replace(QStringLiteral(","), " = " + number + ",");
+    exec("update ITEM_STATUS set " + assignments + " = " + number + " where ITEM_STATUS_ID = 202");
+    name += QStringLiteral("!");
+    modify(202, [&](TSysStatusesDlg &dlg) {
+      EXPECT_TRUE(dlg.NextStatusCheck->isChecked());
+      EXPECT_EQ(dlg.NextStatusCombo->currentIndex(), -1);
+      for (QCheckBox *box : dlg.findChildren<QCheckBox *>())
+        if (box != dlg.NextStatusCheck)
+          EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+      dlg.StatusNameEdit->setText(name);
+      dlg.SaveBtn->click();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    EXPECT_EQ(Rows(stored), QStringList{name + "|301|" + QStringList(11, number).join('|')});
+    Scripted().ClearRequests();
+  }
+  modify(202, [&](TSysStatusesDlg &dlg) {
+    dlg.HoldAllowedCheckBox->setChecked(true);
+    dlg.MaskStatusCheckBox->setChecked(true);
+    dlg.NextStatusCombo->setCurrentIndex(dlg.NextStatusCombo->findText("Lost"));
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows(stored), QStringList{name + "|201|1|9|9|9|9|9|9|9|9|1|9"});
+}
+
 TEST_F(SysStatusesTest, ANameOrCodeOfAnotherStatusOfTheInstitutionIsRefused)
 {
   exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) values (2, "

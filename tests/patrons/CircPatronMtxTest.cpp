@@ -148,6 +148,44 @@ TEST_F(CircPatronMtxTest, ASaveKeepsInterlibraryLoansAndTheEmptyColumnsItLeaves)
   EXPECT_EQ(stored("SENIOR"), QStringList({"0|10|7|0|0|3|0|0|0|0|0|NULL"}));
 }
 
+// The request and document switches stored as numbers the dialog never writes (another program's)
+// show ticked, as any value but 0 reads, and are kept by an OK that leaves their boxes (here with
+// a new name); a box the user unticks writes 0, one unticked and ticked again keeps the number.
+TEST_F(CircPatronMtxTest, SwitchesOfOtherNumbersAreKeptUntilTheirBoxesChange)
+{
+  const QString switches = QStringLiteral("INCLUDE_ITEM_REQUEST, RESERVE_IS_STACK_REQUEST, "
+                                          "GUARANTOR_REQUIRED, TOLVID_REQUIRED, PASSPORT_REQUIRED, "
+                                          "BIRTH_CERTIFICATE_REQUIRED, OTHER_DOCUMENT_REQUIRED");
+  const QString stored = "select NAME, " + switches + " from PATRON_TYPE where PATRON_TYPE_ID = 'ADULT'";
+  for (const int value : {2, -1, 9}) {
+    SCOPED_TRACE(value);
+    const QString number = QString::number(value);
+    QString assignments = switches;
+    assignments.replace(QStringLiteral(","), " = " + number + ",");
+    exec("update PATRON_TYPE set " + assignments + " = " + number + " where PATRON_TYPE_ID = 'ADULT'");
+    modify("ADULT", [&](TCircPatronMatrixDlg &dlg) {
+      for (QCheckBox *box : {dlg.ItemLevelLimitCheckBox, dlg.CountReservationsInRequestsCheckBox,
+                             dlg.RequireGuarantorCheckBox, dlg.DocTypeBirthCertificate, dlg.DocTypeTOLVID,
+                             dlg.DocTypePassportNumber, dlg.DocTypeOtherIDNumber})
+        EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+      dlg.PatronNameEdit->setText("Adult " + number);
+      dlg.OKBtn->click();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    EXPECT_EQ(Rows(stored), QStringList{"Adult " + number + "|" + QStringList(7, number).join('|')});
+    Scripted().ClearRequests();
+  }
+  modify("ADULT", [&](TCircPatronMatrixDlg &dlg) {
+    dlg.ItemLevelLimitCheckBox->setChecked(false);
+    dlg.DocTypeTOLVID->setChecked(false);
+    dlg.DocTypeTOLVID->setChecked(true);
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows(stored), QStringList{"Adult 9|0|9|9|9|9|9|9"});
+}
+
 // The maximum overdue fine is kept in whole hundredths whatever decimals the home currency shows:
 // one typed with a third or fourth decimal is refused naming the field and nothing is written, the
 // dialog staying open with the entries; one a currency of fewer decimals shows rounded is kept as

@@ -188,7 +188,7 @@ TEST_F(StaffUserRecordTest, AnLdapUserIsNeverCheckedAndHisEmptiedPasswordBecomes
 {
   setRules(8, true, true, 3);
   auto user = newUser("x");
-  user->LDAPAuthenticated = true;
+  user->LDAPAuthenticated = TStoredFlag(1);
   user->PasswordConfirmation = "y";
   EXPECT_EQ(save(*user, true), QStringList());
   EXPECT_FALSE(column(user->UserId, "PASSWORD").isNull());

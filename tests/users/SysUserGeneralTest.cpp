@@ -314,6 +314,72 @@ TEST_F(SysUserGeneralTest, ColumnsStoredNullStayNullWhenSavedAsShown)
   EXPECT_EQ(Rows(stored), QStringList({"NULL|NULL|NULL|1|NULL|NULL"}));
 }
 
+// Flags another program stored as numbers the system never writes (2, -1, 9) are shown as the
+// system reads them (the log-on refuses any locked-out value but 0; the others tick for 1) and are
+// written back as stored by a save that leaves their boxes; a box the user changes writes 1 or 0.
+TEST_F(SysUserGeneralTest, FlagsStoredAsOtherNumbersAreKeptByASaveThatLeavesThem)
+{
+  const QString stored = QStringLiteral(
+      "select EMAIL, LDAPAUTHENTICATED, ACQ_SUPER_USER, ACCOUNT_LOCKED_OUT, ALLOW_PASS_CHANGE from USERS "
+      "where USER_ID = 9");
+  for (const int value : {2, -1, 9}) {
+    SCOPED_TRACE(value);
+    const QString number = QString::number(value);
+    exec("update USERS set LDAPAUTHENTICATED = " + number + ", ACQ_SUPER_USER = " + number +
+         ", ACCOUNT_LOCKED_OUT = " + number + ", ALLOW_PASS_CHANGE = " + number +
+         ", PASS_LAST_CHANGED = sysdate where USER_ID = 9");
+    modify("9", [&](TSysUserGeneralDlg &dlg) {
+      EXPECT_TRUE(dlg.AccountLockedCheckBox->isChecked());
+      EXPECT_FALSE(dlg.AcqSuperUserCheckBox->isChecked());
+      EXPECT_FALSE(dlg.UserCanChangePasswordCheckBox->isChecked());
+      EXPECT_TRUE(dlg.PasswordRadioButton->isChecked());
+      dlg.EmailEdit->setText("jsmith@example.org");
+      dlg.SaveBtn->click();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    EXPECT_EQ(Rows(stored), QStringList{"jsmith@example.org|" + QStringList(4, number).join('|')});
+    Scripted().ClearRequests();
+  }
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    dlg.AccountLockedCheckBox->setChecked(false);
+    dlg.AcqSuperUserCheckBox->setChecked(true);
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows(stored), QStringList{"jsmith@example.org|9|1|0|9"});
+}
+
+// The country is taken back by its id: of two countries of one name the user keeps his, and a
+// country without a name stays his; one chosen is stored.
+TEST_F(SysUserGeneralTest, TheCountryIsKeptByItsIdNotItsName)
+{
+  exec("insert into ISO_COUNTRY_CODE (ISO_COUNTRY_ID, ISO_COUNTRY_CODE, ISO_COUNTRY_NAME) values (906, 'CD', "
+       "'Congo')");
+  exec("insert into ISO_COUNTRY_CODE (ISO_COUNTRY_ID, ISO_COUNTRY_CODE, ISO_COUNTRY_NAME) values (907, 'CG', "
+       "'Congo')");
+  exec("insert into ISO_COUNTRY_CODE (ISO_COUNTRY_ID, ISO_COUNTRY_CODE, ISO_COUNTRY_NAME) values (908, 'XX', "
+       "null)");
+  const QString stored = QStringLiteral("select EMAIL, ISO_COUNTRY_ID from USERS where USER_ID = 9");
+  for (const QString country : {"907", "908"}) {
+    exec("update USERS set ISO_COUNTRY_ID = " + country + ", PASS_LAST_CHANGED = sysdate where USER_ID = 9");
+    modify("9", [&](TSysUserGeneralDlg &dlg) {
+      dlg.EmailEdit->setText("jsmith@example.org");
+      dlg.SaveBtn->click();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Rows(stored), QStringList{"jsmith@example.org|" + country});
+  }
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    const int cd = dlg.ISSNCountryComboBox->findData(906);
+    ASSERT_GE(cd, 0);
+    dlg.ISSNCountryComboBox->setCurrentIndex(cd);
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows(stored), QStringList{"jsmith@example.org|906"});
+}
+
 // The portal's download limit, which the dialog does not edit, and modules stored as none are
 // written back as stored by a save that leaves them; the box then writes what it shows.
 TEST_F(SysUserGeneralTest, ASaveKeepsThePortalsLimitAndModulesStoredAsNone)

@@ -135,6 +135,45 @@ TEST(Binder, AControlLeftAloneKeepsAValueItCannotShow)
 
 // A combo keeps the id it shows: an id without an item shows no item, and no item leaves the
 // field as it was, whatever the items' order or texts.
+// A stored flag shows ticked as its column is read, and a box left as it showed keeps the number
+// stored, one no state of the box stands for among them; a box changed writes 1 or 0.
+TEST(Binder, AStoredFlagKeepsItsNumberUntilItsBoxIsChanged)
+{
+  QWidget form;
+  auto *box = new QCheckBox(&form);
+  const struct {
+    int Stored;
+    TStoredFlag::TReading Reading;
+    bool Ticked;
+    int Toggled;
+  } cases[] = {{0, TStoredFlag::OnlyOne, false, 1},    {1, TStoredFlag::OnlyOne, true, 0},
+               {2, TStoredFlag::OnlyOne, false, 1},    {-1, TStoredFlag::OnlyOne, false, 1},
+               {2, TStoredFlag::AnyButZero, true, 0},  {-1, TStoredFlag::AnyButZero, true, 0},
+               {9, TStoredFlag::AnyButZero, true, 0},  {0, TStoredFlag::AnyButZero, false, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Stored);
+    for (const bool toggle : {false, true}) {
+      TStoredFlag flag(c.Stored, c.Reading);
+      TBinder binder;
+      binder.Bind(box, flag);
+      binder.ShowAll();
+      EXPECT_EQ(box->isChecked(), c.Ticked);
+      if (toggle)
+        box->setChecked(!box->isChecked());
+      binder.TakeAll();
+      EXPECT_EQ(flag.Stored(), toggle ? c.Toggled : c.Stored);
+    }
+    // Taken by hand: the state the flag shows keeps its number; once another state was taken, the
+    // number is what the box shows.
+    TStoredFlag flag(c.Stored, c.Reading);
+    flag.Take(c.Ticked);
+    EXPECT_EQ(flag.Stored(), c.Stored);
+    flag.Take(!c.Ticked);
+    flag.Take(c.Ticked);
+    EXPECT_EQ(flag.Stored(), c.Ticked ? 1 : 0);
+  }
+}
+
 TEST(Binder, AComboShowsTheIdOfItsItemAndNoItemKeepsTheField)
 {
   QComboBox combo;
