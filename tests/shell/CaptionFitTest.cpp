@@ -54,6 +54,8 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -79,8 +81,16 @@ public:
       : FSize(widget.size()), FDpiX(widget.logicalDpiX()), FDpiY(widget.logicalDpiY())
   {}
 
+  // A text as painted: where it ends, and where the painter's clip ended it (none: no clip).
+  struct TPainted {
+    QString Text;
+    qreal Right;
+    std::optional<qreal> ClipRight;
+  };
+
   QPaintEngine *paintEngine() const override { return &FEngine; }
   const QStringList &Texts() const { return FEngine.Texts; }
+  const std::vector<TPainted> &Painted() const { return FEngine.Painted; }
 
 protected:
   int metric(PaintDeviceMetric metric) const override
@@ -129,10 +139,18 @@ private:
     void drawLines(const QLineF *, int) override {}
     void drawEllipse(const QRectF &) override {}
     void drawPoints(const QPointF *, int) override {}
-    void drawTextItem(const QPointF &, const QTextItem &item) override { Texts << item.text(); }
+    void drawTextItem(const QPointF &at, const QTextItem &item) override
+    {
+      Texts << item.text();
+      std::optional<qreal> clipRight;
+      if (painter()->hasClipping())
+        clipRight = painter()->clipBoundingRect().right();
+      Painted.push_back({item.text(), at.x() + item.width(), clipRight});
+    }
     Type type() const override { return User; }
 
     QStringList Texts;
+    std::vector<TPainted> Painted;
   };
 
   const QSize FSize;
@@ -253,13 +271,23 @@ void collectCuts(const TForm &form, std::set<QString> &cuts)
               header->sectionViewportPosition(section) + header->sectionSize(section));
       }
     } else if (auto *grid = qobject_cast<TCustomSelvarGrid *>(widget)) {
+      // A title is measured as the grid paints it, where its cell clips it: the room it is drawn in
+      // leaves as much after it as the 2 pixels before it.
       const TSelvarColumns &columns = *grid->Columns();
+      QStringList titles;
       for (int i = 0; i < std::min(columns.Count(), grid->ColCount()); ++i) {
         const TSelvarColumn &column = *columns.GetItem(i);
         if (grid->ColWidths(i) > 0 && !column.WrapTitle() && !column.Caption().isEmpty())
-          cut(*grid, column.Caption(), grid->ColWidths(i),
-              QFontMetrics(column.Font()).horizontalAdvance(column.Caption()) + 4);
+          titles << column.Caption();
       }
+      TTextRecorder recorder(*grid->viewport());
+      grid->viewport()->render(&recorder, QPoint(), QRegion(), QWidget::RenderFlags());
+      for (const TTextRecorder::TPainted &painted : recorder.Painted())
+        if (titles.contains(painted.Text) && painted.ClipRight && painted.Right + 2 > *painted.ClipRight)
+          cuts.insert(QStringLiteral("%1 \"%2\": drawn to %3 in a cell that ends at %4")
+                          .arg(nameOf(*grid), painted.Text)
+                          .arg(painted.Right)
+                          .arg(*painted.ClipRight));
       int last = grid->ColCount() - 1;
       while (last >= grid->FixedCols() && grid->ColWidths(last) <= 0)
         --last;
