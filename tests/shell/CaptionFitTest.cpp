@@ -47,6 +47,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -933,5 +934,54 @@ TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltDialogs, CaptionFitTest, testing::ValuesIn(captionKeys()));
+
+// At the program's own size in a larger font, 11 points of DejaVu Sans, every dialog fits the least
+// screen with its frame, or scrolls its body: the buttons that save or close it are shown whole on
+// the screen, none cut by the area that scrolls.
+class ScreenFitTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(ScreenFitTest, EveryDialogFitsTheLeastScreenWithItsButtonsShown)
+{
+  const QString key = QString::fromStdString(GetParam());
+  const QString id = nodeIdOnSomeVariant(key);
+  if (id.isEmpty())
+    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+  if (key == NodeKey::GroupRecord || key == NodeKey::UserRecord) {
+    Form->ModifyGroupPopupItem->setEnabled(true);
+    Form->ModifyUserPopupItem->setEnabled(true);
+  }
+  ASSERT_EQ(Form->screen()->availableGeometry().size(), smallScreen);
+  Form->FontDialogApply(QFont(QStringLiteral("DejaVu Sans"), 11));
+  std::set<QString> faults;
+  QString className;
+  const bool opened = openNode(key, id, [&](TForm &form) {
+    className = QString::fromLatin1(form.metaObject()->className());
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect screen = form.screen()->availableGeometry();
+    const QSize frame = form.frameGeometry().size();
+    if (frame.width() > screen.width() || frame.height() > screen.height())
+      faults.insert(QStringLiteral("its frame, %1 x %2, does not fit %3 x %4")
+                        .arg(frame.width())
+                        .arg(frame.height())
+                        .arg(screen.width())
+                        .arg(screen.height()));
+    for (TButton *button : form.findChildren<TButton *>()) {
+      if (button->window() != &form || !button->isVisible() ||
+          !(button->Default() || button->Cancel() || button->ModalResult() != mrNone))
+        continue;
+      const QRect onForm(button->mapTo(&form, QPoint(0, 0)), button->size());
+      if (!form.rect().contains(onForm) || button->visibleRegion() != QRegion(button->rect()))
+        faults.insert(QStringLiteral("%1 \"%2\" is not shown whole").arg(nameOf(*button), button->text()));
+    }
+    testsupport::Scripted().AnswerUnscriptedMessages(
+        [](const testsupport::Request &request) { return request.buttons & mbNo ? mrNo : mrOk; });
+    form.Close();
+  });
+  EXPECT_TRUE(opened) << "the node opened no dialog";
+  for (const QString &fault : faults)
+    ADD_FAILURE() << className.toStdString() << ": " << fault.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltDialogs, ScreenFitTest, testing::ValuesIn(captionKeys()));
 
 } // namespace
