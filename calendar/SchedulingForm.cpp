@@ -16,6 +16,7 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/TextLimit.h"
 
+#include <QAbstractSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRegularExpression>
@@ -80,6 +81,46 @@ TDateTime dateOf(const QDate &date)
   return EncodeDate(date.year(), date.month(), date.day());
 }
 
+// An edit with arrows beside its text, one control: the arrows step the number shown within their
+// range, and a number typed is taken as typed (its check comes with OK).
+class TEditWithArrows final : public QAbstractSpinBox {
+public:
+  TEditWithArrows(QWidget *parent, QLineEdit *edit, int minimum, int maximum)
+      : QAbstractSpinBox(parent), FMinimum(minimum), FMaximum(maximum)
+  {
+    setLineEdit(edit);
+  }
+
+  void stepBy(int steps) override
+  {
+    lineEdit()->setText(QString::number(std::clamp<qint64>(shown() + steps, FMinimum, FMaximum)));
+    lineEdit()->selectAll();
+  }
+
+protected:
+  StepEnabled stepEnabled() const override
+  {
+    StepEnabled enabled = StepNone;
+    if (shown() < FMaximum)
+      enabled |= StepUpEnabled;
+    if (shown() > FMinimum)
+      enabled |= StepDownEnabled;
+    return enabled;
+  }
+
+private:
+  // The number shown, the least of the range where the text is none.
+  qint64 shown() const
+  {
+    bool number = false;
+    const qint64 value = lineEdit()->text().trimmed().toLongLong(&number);
+    return number ? value : FMinimum;
+  }
+
+  const int FMinimum;
+  const int FMaximum;
+};
+
 } // namespace
 
 TSchedulingForm::TSchedulingForm(QWidget *owner)
@@ -110,7 +151,8 @@ TSchedulingForm::TSchedulingForm(QWidget *owner)
       TriesBeforeNotifyEdit(
           helped(ui::Named(new QLineEdit(NotificationGroup), "TriesBeforeNotifyEdit"), 1750)),
       TriesBeforeNotificationUpDown(
-          ui::Named(new QSpinBox(NotificationGroup), "TriesBeforeNotificationUpDown")),
+          ui::Named(new TEditWithArrows(NotificationGroup, TriesBeforeNotifyEdit, 0, 10000),
+                    "TriesBeforeNotificationUpDown")),
       EmailEdit(helped(ui::Named(new QLineEdit(NotificationGroup), "EmailEdit"), 1751)),
       CurrencyFileLabel(
           ui::Named(new QLabel(QStringLiteral("Currency File Path:"), this), "CurrencyFileLabel")),
@@ -151,9 +193,6 @@ TSchedulingForm::TSchedulingForm(QWidget *owner)
   IntervalCombo->addItems(
       {QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days"), QStringLiteral("Weeks")});
   ui::OnEvent(IntervalCombo, &QComboBox::currentIndexChanged, this, [this] { UpdateControlsForUnits(); });
-  TriesBeforeNotificationUpDown->setRange(0, 10000);
-  ui::OnEvent(TriesBeforeNotificationUpDown, &QSpinBox::valueChanged, this,
-              [this](int value) { TriesBeforeNotifyEdit->setText(QString::number(value)); });
 
   auto *layout = new QVBoxLayout(this);
   auto *process = new QHBoxLayout;
@@ -181,8 +220,7 @@ TSchedulingForm::TSchedulingForm(QWidget *owner)
   auto *notification = new QGridLayout(NotificationGroup);
   notification->addWidget(new QLabel(QStringLiteral("Tries Before Library Notification:"), NotificationGroup),
                           0, 0);
-  notification->addWidget(TriesBeforeNotifyEdit, 0, 1);
-  notification->addWidget(TriesBeforeNotificationUpDown, 0, 2);
+  notification->addWidget(TriesBeforeNotificationUpDown, 0, 1, 1, 2);
   notification->addWidget(new QLabel(QStringLiteral("Email:"), NotificationGroup), 1, 0);
   notification->addWidget(EmailEdit, 1, 1, 1, 2);
   layout->addWidget(NotificationGroup);
@@ -293,10 +331,7 @@ void TSchedulingForm::LoadJob()
   const QList<QCheckBox *> boxes = dayBoxes();
   for (int i = 0; i < boxes.size(); ++i)
     boxes[i]->setChecked(days[i]);
-  // The arrows step within their range; the edit shows the stored number whole.
-  TriesBeforeNotificationUpDown->setValue(
-      int(std::clamp<qint64>(job.GetTriesBeforeNotify(), TriesBeforeNotificationUpDown->minimum(),
-                             TriesBeforeNotificationUpDown->maximum())));
+  // The edit shows the stored number whole; its arrows step from it within their range.
   TriesBeforeNotifyEdit->setText(QString::number(job.GetTriesBeforeNotify()));
   EmailEdit->setText(job.GetEmailAddress());
   if (!currencyJob) {

@@ -6,12 +6,12 @@
 #include "calendar/ScheduleInformation.h"
 #include "core/QuarnellForm.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QTimeEdit>
 #include <memory>
 
@@ -68,7 +68,7 @@ public:
   QCheckBox *SundayCheckBox;
   QGroupBox *NotificationGroup;
   QLineEdit *TriesBeforeNotifyEdit;
-  QSpinBox *TriesBeforeNotificationUpDown;
+  QAbstractSpinBox *TriesBeforeNotificationUpDown;
   QLineEdit *EmailEdit;
   QLabel *CurrencyFileLabel;
   QLineEdit *CurrencyFileEdit;

@@ -19,7 +19,7 @@ void AcceptOnlyKeys(TListPane &pane, int column, const QString &accepted)
       return;
     ui::OnKeyPress(text->Edit(), [accepted](QKeyEvent *event) {
       const QString typed = event->text();
-      return typed.size() == 1 && typed.at(0).isPrint() && !accepted.contains(typed.at(0));
+      return typed.size() == 1 && !accepted.contains(typed.at(0));
     });
   };
 }

@@ -96,8 +96,7 @@ TDueDateRenewalDlg::TDueDateRenewalDlg(QWidget *owner)
   LimitText(RenewalDaysEdit, {9, TLengthUnit::Characters});
   ui::OnKeyPress(RenewalDaysEdit, [](QKeyEvent *event) {
     const QString text = event->text();
-    const bool digit = text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
-    return !text.isEmpty() && !digit && text != QStringLiteral("\b");
+    return !(text.size() == 1 && text[0] >= u'0' && text[0] <= u'9');
   });
   UseValueRadio->setChecked(true);
   connect(IgnoreRadio, &QRadioButton::clicked, this, [this] { RadioClick(); });
@@ -322,9 +321,7 @@ TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
 
   // 3M Options
   // Enter in the memo is the dialog's (Save), not a new line.
-  ui::OnKeyPress(ErrorMessagaMemo, [this](QKeyEvent *event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-      return false;
+  ui::OnKeys(ErrorMessagaMemo, {Qt::Key_Return, Qt::Key_Enter}, [this](QKeyEvent *event) {
     keyPressEvent(event);
     return true;
   });

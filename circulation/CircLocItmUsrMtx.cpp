@@ -84,7 +84,7 @@ void digitsOnly(QLineEdit *edit)
 {
   ui::OnKeyPress(edit, [edit](QKeyEvent *event) {
     const QString typed = event->text();
-    if (typed.size() != 1 || !typed.at(0).isPrint())
+    if (typed.size() != 1)
       return false;
     QChar key = typed.at(0);
     IMainWindowServices::DigitsOnlyKeyPress(edit, key);

@@ -108,29 +108,27 @@ TCircRequestGroupsDlg::TCircRequestGroupsDlg(QWidget *owner)
               [this] { AddLocationsBtnClick(); });
   ui::OnEvent(MemberLocationsListBox, &QListWidget::itemDoubleClicked, this,
               [this] { RemoveLocationsBtnClick(); });
-  ui::OnKeyPress(AvailableLocationsListBox, [this](QKeyEvent *key) {
-    if (!(key->modifiers() & Qt::ControlModifier) || key->key() != Qt::Key_Left)
-      return false;
+  ui::OnKeys(AvailableLocationsListBox, {Qt::CTRL | Qt::Key_Left}, [this](QKeyEvent *) {
     AddLocationsBtnClick();
     return true;
   });
-  ui::OnKeyPress(MemberLocationsListBox, [this](QKeyEvent *key) {
-    if (!(key->modifiers() & Qt::ControlModifier))
-      return false;
-    switch (key->key()) {
-    case Qt::Key_Right:
-      RemoveLocationsBtnClick();
-      return true;
-    case Qt::Key_Up:
-      LocationUpBtnClick();
-      return true;
-    case Qt::Key_Down:
-      LocationDownBtnClick();
-      return true;
-    default:
-      return false;
-    }
-  });
+  ui::OnKeys(MemberLocationsListBox,
+             {Qt::CTRL | Qt::Key_Right, Qt::CTRL | Qt::Key_Up, Qt::CTRL | Qt::Key_Down},
+             [this](QKeyEvent *key) {
+               switch (key->key()) {
+               case Qt::Key_Right:
+                 RemoveLocationsBtnClick();
+                 return true;
+               case Qt::Key_Up:
+                 LocationUpBtnClick();
+                 return true;
+               case Qt::Key_Down:
+                 LocationDownBtnClick();
+                 return true;
+               default:
+                 return false;
+               }
+             });
 
   auto *moves = new QVBoxLayout;
   moves->addStretch(1);

@@ -37,9 +37,7 @@ TRequestLocationRoutingForm::TRequestLocationRoutingForm(QWidget *owner)
   LocationTree->OnChange = [this](PVirtualNode) { UpdateButtons(); };
   LocationTree->OnFocusChanged = [this](PVirtualNode, TColumnIndex) { UpdateButtons(); };
   LocationTree->OnClick = [this] { UpdateButtons(); };
-  ui::OnKeyPress(LocationTree, [this](QKeyEvent *key) {
-    if (!(key->modifiers() & Qt::ControlModifier))
-      return false;
+  ui::OnKeys(LocationTree, {Qt::CTRL | Qt::Key_Up, Qt::CTRL | Qt::Key_Down}, [this](QKeyEvent *key) {
     if (key->key() == Qt::Key_Up && LocationUpBtn->isEnabled()) {
       LocationUpBtnClick();
       return true;

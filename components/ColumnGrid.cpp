@@ -101,12 +101,20 @@ void DrawInnerEdge(QPainter &Canvas, QRect &Rect, const QPalette &Palette, bool 
 }
 
 // A column's width, widened where its one-line title needs more (a title drawn 2 pixels in, with
-// as much room after it): no caption is cut.
+// as much room after it, inside the raised edge of a 3D grid's fixed cell and beside its sort
+// marker): no caption is cut.
 int WidthShowingTitle(const TSelvarColumn &Column)
 {
   if (Column.Width() <= 0 || Column.WrapTitle() || Column.Caption().isEmpty())
     return Column.Width();
-  return std::max(Column.Width(), QFontMetrics(Column.Font()).horizontalAdvance(Column.Caption()) + 4);
+  int needed = QFontMetrics(Column.Font()).horizontalAdvance(Column.Caption()) + 4;
+  if (const TCustomSelvarGrid *grid = Column.Collection() ? Column.Collection()->Grid() : nullptr) {
+    if (grid->Ctl3D())
+      needed += 2;
+    if (Column.SortMarker() != smNone)
+      needed += 2 * grid->SortImage(Column.SortMarker() - 1).width();
+  }
+  return std::max(Column.Width(), needed);
 }
 
 } // namespace

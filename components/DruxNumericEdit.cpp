@@ -363,8 +363,9 @@ void TDruxNumericEdit::keyPressEvent(QKeyEvent *e)
           e, [this](int &key, Qt::KeyboardModifiers shift) { KeyDown(key, shift); },
           [this](QKeyEvent *turned) { QLineEdit::keyPressEvent(turned); }))
     return;
+  // Only a typed character is the number's: shortcuts (copy, cut, paste, undo) are the edit's.
   const QString text = e->text();
-  if (text.size() != 1) {
+  if (text.size() != 1 || !ui::TypesCharacter(e)) {
     QLineEdit::keyPressEvent(e);
     return;
   }

@@ -1065,7 +1065,9 @@ void TAbstractSelvarGrid::KeyDown(int &Key, Qt::KeyboardModifiers Shift)
 
 void TAbstractSelvarGrid::KeyPress(QChar &Key)
 {
-  if (OnKeyPress)
+  // The grid's own handler filters typed characters; the keys that type none (Enter, Tab,
+  // Backspace, Escape, shortcuts) are never its to drop.
+  if (OnKeyPress && Key.isPrint())
     OnKeyPress(this, Key);
   if (!FOptions.testFlag(goAlwaysShowEditor) && Key == QLatin1Char('\r')) {
     if (FEditorMode)

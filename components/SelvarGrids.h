@@ -214,6 +214,7 @@ public:
   std::function<void(QObject *Sender)> OnClick;
   std::function<void(QObject *Sender)> OnDblClick;
   std::function<void(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)> OnKeyDown;
+  // Typed characters only: a handler that clears Key refuses the character.
   std::function<void(QObject *Sender, QChar &Key)> OnKeyPress;
   std::function<void(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)> OnKeyUp;
   // The keyboard focus left the grid and its editor for another control of the program.

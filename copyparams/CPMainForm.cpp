@@ -766,6 +766,8 @@ void TCPMainFormDlg::RunCopy()
   }
   ParameterLbl->setText(outcome);
   CopyProgress->setValue(CopyProgress->minimum());
+  // The run has counted down to 0; the ticks stay, and the count says again what they copy.
+  showTickedCount();
   if (reportFailure)
     std::rethrow_exception(reportFailure);
   // Without a program to show it, the report is where the person can find it later.

@@ -51,23 +51,18 @@ QGridLayout *MemberListsLayout(QWidget *membersLabel, QListWidget *members, QWid
 void OnMemberKeys(QListWidget *available, QListWidget *members, std::function<void()> add,
                   std::function<void()> remove, std::function<void(int step)> move)
 {
-  ui::OnKeyPress(available, [add = std::move(add)](QKeyEvent *key) {
-    if (!(key->modifiers() & Qt::ControlModifier) || key->key() != Qt::Key_Left)
-      return false;
+  ui::OnKeys(available, {Qt::CTRL | Qt::Key_Left}, [add = std::move(add)](QKeyEvent *) {
     add();
     return true;
   });
-  ui::OnKeyPress(members, [remove = std::move(remove), move = std::move(move)](QKeyEvent *key) {
-    if (!(key->modifiers() & Qt::ControlModifier))
-      return false;
-    if (key->key() == Qt::Key_Right) {
-      remove();
-      return true;
-    }
-    if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)
-      return false;
-    if (move)
-      move(key->key() == Qt::Key_Up ? -1 : 1);
-    return true;
-  });
+  ui::OnKeys(members, {Qt::CTRL | Qt::Key_Right, Qt::CTRL | Qt::Key_Up, Qt::CTRL | Qt::Key_Down},
+             [remove = std::move(remove), move = std::move(move)](QKeyEvent *key) {
+               if (key->key() == Qt::Key_Right) {
+                 remove();
+                 return true;
+               }
+               if (move)
+                 move(key->key() == Qt::Key_Up ? -1 : 1);
+               return true;
+             });
 }

@@ -85,11 +85,6 @@ private:
 
 namespace marc {
 
-bool IsEnter(const QKeyEvent *event)
-{
-  return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
 void OnExit(QWidget *widget, std::function<void()> handler)
 {
   new TExitFilter(widget, std::move(handler));
@@ -97,17 +92,16 @@ void OnExit(QWidget *widget, std::function<void()> handler)
 
 bool Refused(const QKeyEvent *event, const std::function<bool(QChar)> &accepts)
 {
-  // Shortcuts (copy, paste) are no typing.
   const QString text = event->text();
-  if (text.isEmpty() || accepts(text[0]) || event->modifiers().testFlag(Qt::ControlModifier))
+  if (std::all_of(text.begin(), text.end(), accepts))
     return false;
   Beep();
   return true;
 }
 
-bool DigitOrBackspace(QChar c)
+bool IsDigit(QChar c)
 {
-  return (c >= u'0' && c <= u'9') || c == u'\b';
+  return c >= u'0' && c <= u'9';
 }
 
 namespace {
@@ -181,13 +175,10 @@ void OnWidthEdited(QLineEdit *edit, std::function<void()> changed)
 {
   edit->setValidator(new TWidthUpTo100(edit));
   ui::OnKeyPress(edit, [edit](QKeyEvent *event) {
-    if (Refused(event, DigitOrBackspace))
+    if (Refused(event, IsDigit))
       return true;
     // A digit that would make the width more than 100 percent is refused like any other key.
     const QString typed = event->text();
-    if (typed.size() != 1 || typed[0] < u'0' || typed[0] > u'9' ||
-        event->modifiers().testFlag(Qt::ControlModifier))
-      return false;
     QString text = edit->text();
     const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     text.replace(start, edit->selectedText().size(), typed);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QChar>
+#include <QKeyCombination>
 #include <functional>
+#include <initializer_list>
 
 class QKeyEvent;
 class QLineEdit;
@@ -11,17 +13,19 @@ class QWidget;
 
 namespace marc {
 
-bool IsEnter(const QKeyEvent *event);
+// Enter, of the keyboard and of the keypad, for ui::OnKeys.
+inline constexpr std::initializer_list<QKeyCombination> EnterKeys = {Qt::Key_Return, Qt::Key_Enter};
 
 // Runs the handler when the widget loses the focus to another control of its window (not when a
 // message box or another window takes it), while the widget still shows what was typed: the
 // handler can give the focus back, and then the click that took it does not act.
 void OnExit(QWidget *widget, std::function<void()> handler);
 
-// A typed key the filter refuses beeps and is dropped (true); keys that type nothing pass. As a
-// key filter (ui::OnKeyPress) it refuses a paste holding such a character the same way.
+// A typed character the filter refuses beeps and is dropped (true). As a key filter
+// (ui::OnKeyPress, which keys that type nothing never reach) it refuses a paste holding such a
+// character the same way.
 bool Refused(const QKeyEvent *event, const std::function<bool(QChar)> &accepts);
-bool DigitOrBackspace(QChar c);
+bool IsDigit(QChar c);
 
 // A view keeps its entries in a MARC record, whose record, field and subfield delimiters (0x1D,
 // 0x1E, 0x1F) no entry may hold: one would read back as another entry. The edit refuses a text

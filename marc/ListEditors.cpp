@@ -223,25 +223,19 @@ TFormatListEditor::TFormatListEditor(QWidget *owner)
   ui::OnEvent(FBibLevelsEdit, &QLineEdit::textEdited, this, [this] { LetterSetEdited(FBibLevelsEdit); });
   marc::OnExit(FTypesEdit, [this] { IsValidTypes(); });
   marc::OnExit(FBibLevelsEdit, [this] { IsValidBibLevels(); });
-  ui::OnKeyPress(NameEdit(), [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return false;
+  ui::OnKeys(NameEdit(), marc::EnterKeys, [this](QKeyEvent *) {
     FTypesEdit->setFocus();
     FTypesEdit->selectAll();
     return true;
   });
-  ui::OnKeyPress(FTypesEdit, [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return false;
+  ui::OnKeys(FTypesEdit, marc::EnterKeys, [this](QKeyEvent *) {
     ui::RunHandler([this] {
       if (IsValidTypes())
         FBibLevelsEdit->setFocus();
     });
     return true;
   });
-  ui::OnKeyPress(FBibLevelsEdit, [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return false;
+  ui::OnKeys(FBibLevelsEdit, marc::EnterKeys, [this](QKeyEvent *) {
     ui::RunHandler([this] {
       if (IsValidBibLevels())
         NewEntry();
@@ -375,9 +369,7 @@ TLanguageListEditor::TLanguageListEditor(QWidget *owner)
                                 "view record.  Are you sure you want to proceed?"),
                             .NamesNotUnique = QStringLiteral("All Language Names must be unique")})
 {
-  ui::OnKeyPress(NameEdit(), [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return false;
+  ui::OnKeys(NameEdit(), marc::EnterKeys, [this](QKeyEvent *) {
     ui::RunHandler([this] { NewEntry(); });
     return true;
   });

@@ -281,15 +281,13 @@ void TPrimaryDisplayPage::WireEntryFields()
       count->setFocus();
       count->selectAll();
     });
-    ui::OnKeyPress(count, [this, first](QKeyEvent *event) {
-      if (event->key() == (first ? Qt::Key_Down : Qt::Key_Up)) {
-        QLineEdit *other = first ? PrimaryShowOnlytheLastNEdit : PrimaryShowOnlytheFirstNEdit;
-        ShowOnly(!first);
-        other->setFocus();
-        return true;
-      }
-      return marc::Refused(event, marc::DigitOrBackspace);
+    ui::OnKeys(count, {first ? Qt::Key_Down : Qt::Key_Up}, [this, first](QKeyEvent *) {
+      QLineEdit *other = first ? PrimaryShowOnlytheLastNEdit : PrimaryShowOnlytheFirstNEdit;
+      ShowOnly(!first);
+      other->setFocus();
+      return true;
     });
+    ui::OnKeyPress(count, [](QKeyEvent *event) { return marc::Refused(event, marc::IsDigit); });
   }
   ui::OnEvent(Tag880SelectionCombo, &QComboBox::activated, this, [this](int index) {
     if (Label() < 0)

@@ -26,16 +26,13 @@ TRowListGroup::TRowListGroup(TMARCViewEditForm &editor, const TRowListControls &
   FControls.DeleteButton->SetOnClick([this] { DeleteRow(); });
   ui::OnEvent(FControls.NameEdit, &QLineEdit::textEdited, this,
               [this](const QString &text) { NameChange(text); });
-  ui::OnKeyPress(FControls.NameEdit, [this](QKeyEvent *event) {
-    if (marc::IsEnter(event)) {
-      FControls.NewButton->click();
-      return true;
-    }
-    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-      SelectNeighbour(event->key() == Qt::Key_Up ? -1 : 1);
-      return true;
-    }
-    return false;
+  ui::OnKeys(FControls.NameEdit, marc::EnterKeys, [this](QKeyEvent *) {
+    FControls.NewButton->click();
+    return true;
+  });
+  ui::OnKeys(FControls.NameEdit, {Qt::Key_Up, Qt::Key_Down}, [this](QKeyEvent *event) {
+    SelectNeighbour(event->key() == Qt::Key_Up ? -1 : 1);
+    return true;
   });
 }
 

@@ -180,9 +180,8 @@ void TTagSourceGroup::Wire()
   c.DeleteTagButton->SetOnClick([this] { DeleteTag(); });
   for (QLineEdit *edit : {c.NumberEdit, c.IndicatorEdit, c.OccurrenceEdit})
     ui::OnEvent(edit, &QLineEdit::textEdited, this, [this] { TagChange(); });
-  ui::OnKeyPress(c.NumberEdit, [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return marc::Refused(event, marc::DigitOrBackspace);
+  ui::OnKeyPress(c.NumberEdit, [](QKeyEvent *event) { return marc::Refused(event, marc::IsDigit); });
+  ui::OnKeys(c.NumberEdit, marc::EnterKeys, [this](QKeyEvent *) {
     if (!CheckTagNumber())
       return true;
     ApplyIndicatorRule();
@@ -193,9 +192,8 @@ void TTagSourceGroup::Wire()
     return true;
   });
   marc::OnExit(c.NumberEdit, [this] { TagNumberExit(); });
-  ui::OnKeyPress(c.IndicatorEdit, [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return marc::Refused(event, NoListSeparator);
+  ui::OnKeyPress(c.IndicatorEdit, [](QKeyEvent *event) { return marc::Refused(event, NoListSeparator); });
+  ui::OnKeys(c.IndicatorEdit, marc::EnterKeys, [this](QKeyEvent *) {
     SetEntryState(FControls.IndicatorEdit,
                   TMARCViewEditForm::IsValidIndicators(FControls.IndicatorEdit->text()),
                   TEntryCheck::Indicators);
@@ -211,9 +209,10 @@ void TTagSourceGroup::Wire()
                     TMARCViewEditForm::IsValidIndicators(FControls.IndicatorEdit->text()),
                     TEntryCheck::Indicators);
   });
-  ui::OnKeyPress(c.OccurrenceEdit, [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return marc::Refused(event, [](QChar c) { return marc::DigitOrBackspace(c) || c == u'*'; });
+  ui::OnKeyPress(c.OccurrenceEdit, [](QKeyEvent *event) {
+    return marc::Refused(event, [](QChar c) { return marc::IsDigit(c) || c == u'*'; });
+  });
+  ui::OnKeys(c.OccurrenceEdit, marc::EnterKeys, [this](QKeyEvent *) {
     SetEntryState(FControls.OccurrenceEdit,
                   TMARCViewEditForm::IsValidOccurrence(FControls.OccurrenceEdit->text()),
                   TEntryCheck::Occurrence);
@@ -237,9 +236,7 @@ void TTagSourceGroup::Wire()
   c.DeleteElementButton->SetOnClick([this] { DeleteElement(); });
   ui::OnEvent(c.ElementEdit, &QLineEdit::textEdited, this,
               [this](const QString &text) { ElementChange(text); });
-  ui::OnKeyPress(c.ElementEdit, [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return false;
+  ui::OnKeys(c.ElementEdit, marc::EnterKeys, [this](QKeyEvent *) {
     if (CheckElement())
       FControls.NewElementButton->click();
     return true;
@@ -258,9 +255,8 @@ void TTagSourceGroup::Wire()
   c.DeleteValueButton->SetOnClick([this] { DeleteValue(); });
   for (QLineEdit *edit : {c.ValueEdit, c.TranslationEdit})
     ui::OnEvent(edit, &QLineEdit::textEdited, this, [this] { ValueChange(); });
-  ui::OnKeyPress(c.ValueEdit, [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return marc::Refused(event, NoListSeparator);
+  ui::OnKeyPress(c.ValueEdit, [](QKeyEvent *event) { return marc::Refused(event, NoListSeparator); });
+  ui::OnKeys(c.ValueEdit, marc::EnterKeys, [this](QKeyEvent *) {
     SetEntryState(FControls.ValueEdit, TMARCViewEditForm::IsValidValue(FControls.ValueEdit->text()),
                   TEntryCheck::Value);
     if (!FEditor.EntryInvalid()) {
@@ -275,9 +271,8 @@ void TTagSourceGroup::Wire()
         SetEntryState(FControls.ValueEdit, TMARCViewEditForm::IsValidValue(FControls.ValueEdit->text()),
                       TEntryCheck::Value);
     });
-  ui::OnKeyPress(c.TranslationEdit, [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return marc::Refused(event, NoListSeparator);
+  ui::OnKeyPress(c.TranslationEdit, [](QKeyEvent *event) { return marc::Refused(event, NoListSeparator); });
+  ui::OnKeys(c.TranslationEdit, marc::EnterKeys, [this](QKeyEvent *) {
     SetEntryState(FControls.TranslationEdit,
                   TMARCViewEditForm::IsValidValue(FControls.TranslationEdit->text()),
                   TEntryCheck::Translation);

@@ -40,8 +40,8 @@ bool codeKey(const QString &text)
   if (text.size() != 1)
     return true;
   const QChar key = text[0];
-  return key == u'\b' || key == u' ' || key == u'-' || (key >= u'0' && key <= u'9') ||
-         (key >= u'A' && key <= u'Z') || (key >= u'a' && key <= u'z');
+  return key == u' ' || key == u'-' || (key >= u'0' && key <= u'9') || (key >= u'A' && key <= u'Z') ||
+         (key >= u'a' && key <= u'z');
 }
 
 } // namespace

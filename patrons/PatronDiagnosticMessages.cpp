@@ -184,9 +184,8 @@ TPatronDiagnosticMessagesForm::TPatronDiagnosticMessagesForm(QWidget *owner)
   for (const auto &language : languages)
     LanguageFilterComboBox->addItem(QString::fromLatin1(language.first));
   CloseButton->SetModalResult(mrOk);
-  // The message takes no line breaks.
-  ui::OnKeyPress(ErrorMessageMemo,
-                 [](QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; });
+  // The message takes no line breaks: Enter starts none.
+  ui::OnKeys(ErrorMessageMemo, {Qt::Key_Return, Qt::Key_Enter}, [](QKeyEvent *) { return true; });
   ui::RefusePastedLineBreaks(ErrorMessageMemo);
 
   // The texts' lengths are told with the dialog's own messages.

@@ -57,9 +57,7 @@ TBilledPatronNote::TBilledPatronNote(QWidget *owner)
   BeepOnSaveFailure = true;
   NoteMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // The note takes no line breaks: Enter presses the default button.
-  ui::OnKeyPress(NoteMemo, [this](QKeyEvent *key) {
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-      return false;
+  ui::OnKeys(NoteMemo, {Qt::Key_Return, Qt::Key_Enter}, [this](QKeyEvent *) {
     SaveButton->click();
     return true;
   });

@@ -73,12 +73,7 @@ TPasswordManagementForm::TPasswordManagementForm(QWidget *owner)
   SetHelpContext(1781);
   for (QLineEdit *edit : {MinPassLengthEdit, NumberPreviousPassNotRepeatedEdit, LogInAttemptsBeforeLockEdit})
     ui::OnKeyPress(edit, [this, edit](QKeyEvent *keyEvent) {
-      QChar key = keyEvent->key() == Qt::Key_Backspace ? QChar(u'\b')
-                  : keyEvent->text().isEmpty()         ? QChar()
-                                                       : keyEvent->text().at(0);
-      // Only typed characters are filtered; moving and deleting keys work as usual.
-      if (key.isNull() || (!key.isPrint() && key != u'\b'))
-        return false;
+      QChar key = keyEvent->text().at(0);
       FilterDigitKey(edit, key);
       return key.isNull();
     });

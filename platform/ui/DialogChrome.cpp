@@ -1,6 +1,7 @@
 #include "platform/ui/DialogChrome.h"
 
 #include "platform/ui/EditWidth.h"
+#include "platform/ui/KeyRefusal.h"
 #include "platform/ui/PastedText.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/WholeNumberKeys.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QValidator>
+#include <QVariant>
 
 #include <algorithm>
 #include <limits>
@@ -36,13 +38,42 @@ protected:
   {
     // A pasted character was asked about by the rule given for pastes.
     if (event->type() == QEvent::KeyPress && !IsPastedKey(event) &&
-        (*FHandler)(static_cast<QKeyEvent *>(event)))
+        TypesCharacter(static_cast<QKeyEvent *>(event)) && (*FHandler)(static_cast<QKeyEvent *>(event)))
       return true;
     return QObject::eventFilter(watched, event);
   }
 
 private:
   std::shared_ptr<const TKeyHandler> FHandler;
+};
+
+constexpr char boundKeysProperty[] = "quarnellBoundKeys";
+
+// The keys of a key event as a binding names them: the keypad's Enter is Enter.
+QKeyCombination bindingOf(const QKeyEvent *event)
+{
+  return QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
+}
+
+class TKeyBinding final : public QObject {
+public:
+  TKeyBinding(QWidget *widget, QList<QKeyCombination> keys, TKeyHandler handler)
+      : QObject(widget), FKeys(std::move(keys)), FHandler(std::move(handler))
+  {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (event->type() == QEvent::KeyPress && !IsPastedKey(event) &&
+        FKeys.contains(bindingOf(static_cast<QKeyEvent *>(event))) &&
+        FHandler(static_cast<QKeyEvent *>(event)))
+      return true;
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  const QList<QKeyCombination> FKeys;
+  const TKeyHandler FHandler;
 };
 
 // The key that types the character, as the keyboard sends it: letters by their capital.
@@ -157,6 +188,24 @@ void TFormRows::addRow(const QString &caption, QWidget *control, const char *lab
 void TFormRows::addRow(QWidget *control)
 {
   FLayout->addRow(control);
+}
+
+void OnKeys(QWidget *widget, std::initializer_list<QKeyCombination> keys,
+            std::function<bool(QKeyEvent *event)> handler)
+{
+  widget->installEventFilter(new TKeyBinding(widget, QList<QKeyCombination>(keys), std::move(handler)));
+  QVariantList bound = widget->property(boundKeysProperty).toList();
+  for (const QKeyCombination key : keys)
+    bound << key.toCombined();
+  widget->setProperty(boundKeysProperty, bound);
+}
+
+QList<QKeyCombination> BoundKeys(const QWidget *widget)
+{
+  QList<QKeyCombination> keys;
+  for (const QVariant &key : widget->property(boundKeysProperty).toList())
+    keys << QKeyCombination::fromCombined(key.toInt());
+  return keys;
 }
 
 void OnKeyPress(QWidget *widget, std::function<bool(QKeyEvent *event)> handler)

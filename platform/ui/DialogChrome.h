@@ -6,6 +6,8 @@
 
 #include "platform/ui/Forms.h"
 
+#include <QKeyCombination>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -87,10 +89,21 @@ private:
   QFormLayout *FLayout;
 };
 
-// Runs `handler` for every key pressed in `widget` before the widget sees the key; a handler that
-// answers true swallows the key. The handler goes with the widget. In a line edit or a multi-line
-// edit a paste is held to the handler too (PastedText.h): each character of the pasted text is
-// handed to it as the key that types it, and a paste of a character it swallows is refused whole.
+// A key filter: runs `handler` for every key pressed in `widget` that types a character
+// (TypesCharacter, KeyRefusal.h), before the widget sees the key; a handler that answers true refuses the
+// character. Editing keys, the dialog's keys and shortcuts never reach it: they do in the widget
+// what they do in any other. The handler goes with the widget. In a line edit or a multi-line edit
+// a paste is held to the handler too (PastedText.h): each character of the pasted text is handed
+// to it as the key that types it, and a paste of a character it refuses is refused whole.
 void OnKeyPress(QWidget *widget, std::function<bool(QKeyEvent *event)> handler);
+
+// Binds keys of `widget` to what they do there (Enter going on to the next field, Ctrl+Left adding
+// the selected entries): `handler` runs for each of the keys named, pressed with exactly the
+// modifiers named (the keypad's aside), before the widget sees it; a handler that answers true has
+// done what the key does, and the key goes no further. No other key reaches the handler.
+void OnKeys(QWidget *widget, std::initializer_list<QKeyCombination> keys,
+            std::function<bool(QKeyEvent *event)> handler);
+// The keys bound in the widget with OnKeys.
+QList<QKeyCombination> BoundKeys(const QWidget *widget);
 
 } // namespace ui

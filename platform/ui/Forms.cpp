@@ -4,11 +4,16 @@
 #include "platform/ui/BulkFill.h"
 #include "platform/ui/PastedText.h"
 
+#include <QBoxLayout>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -294,6 +299,108 @@ static void GrowToContent(TForm &form)
   form.resize(form.size().expandedTo(form.minimumSizeHint()).boundedTo(form.maximumSize()));
 }
 
+// The row of buttons that ends the body of a form laid out top to bottom (the buttons that save or
+// close it among them), and what stands below it (a status bar): its index in the layout, -1 where
+// the layout has none.
+static int footOf(const QBoxLayout &layout)
+{
+  for (int index = layout.count() - 1; index >= 0; --index) {
+    const QLayout *row = layout.itemAt(index)->layout();
+    if (!row)
+      continue;
+    for (int item = 0; item < row->count(); ++item) {
+      const auto *button = qobject_cast<const TButton *>(row->itemAt(item)->widget());
+      if (button && (button->Default() || button->Cancel() || button->ModalResult() != mrNone))
+        return index;
+    }
+  }
+  return -1;
+}
+
+// The room the frame the window manager puts around the form takes: as the platform gives it for
+// the form, else as it is around the form's owner.
+static QSize frameOf(TForm &form)
+{
+  form.winId();
+  if (const QWindow *window = form.windowHandle(); window && !window->frameMargins().isNull()) {
+    const QMargins margins = window->frameMargins();
+    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+  }
+  if (const QWidget *owner = form.parentWidget() ? form.parentWidget()->window() : nullptr;
+      owner && owner->isVisible())
+    return owner->frameGeometry().size() - owner->size();
+  return {0, 0};
+}
+
+// A form larger than the screen it opens on scrolls: its body goes into a scroll area as large as
+// the screen leaves, and its row of buttons (with what stands below it) stays below the area, shown
+// whole, so that Save and Cancel are always on the screen.
+static void FitToScreen(TForm &form)
+{
+  auto *layout = qobject_cast<QBoxLayout *>(form.layout());
+  const QScreen *screen = form.screen();
+  if (!layout || layout->direction() != QBoxLayout::TopToBottom || !screen ||
+      form.findChild<QScrollArea *>(QStringLiteral("FormBodyScrollArea"), Qt::FindDirectChildrenOnly))
+    return;
+  // Well within the screen, whatever the frame: the form's window is not made before it is shown.
+  constexpr int framesBelow = 64;
+  const QSize wanted = form.size();
+  QSize room = screen->availableGeometry().size();
+  if (wanted.width() <= room.width() - framesBelow && wanted.height() <= room.height() - framesBelow)
+    return;
+  room -= frameOf(form);
+  if (wanted.width() <= room.width() && wanted.height() <= room.height())
+    return;
+  const int foot = footOf(*layout);
+  if (foot < 0)
+    return;
+  // The widgets moved into the area keep the tab order the form gave them.
+  QList<QWidget *> tabOrder;
+  for (QWidget *widget = form.nextInFocusChain(); widget != &form; widget = widget->nextInFocusChain())
+    tabOrder << widget;
+  // The foot leaves the layout, which then holds the body alone.
+  std::vector<QLayoutItem *> footItems;
+  while (layout->count() > foot)
+    footItems.push_back(layout->takeAt(foot));
+  const QMargins margins = layout->contentsMargins();
+  auto *body = new QWidget;
+  body->setObjectName(QStringLiteral("FormBody"));
+  body->setLayout(layout);
+  layout->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
+  auto *scroll = new QScrollArea(&form);
+  scroll->setObjectName(QStringLiteral("FormBodyScrollArea"));
+  scroll->setFocusPolicy(Qt::NoFocus);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(body);
+  auto *outer = new QVBoxLayout(&form);
+  outer->setContentsMargins(0, 0, 0, margins.bottom());
+  outer->addWidget(scroll, 1);
+  auto *footLayout = new QVBoxLayout;
+  footLayout->setContentsMargins(margins.left(), layout->spacing(), margins.right(), 0);
+  for (QLayoutItem *item : footItems) {
+    if (QLayout *row = item->layout())
+      footLayout->addLayout(row);
+    else
+      footLayout->addItem(item);
+  }
+  outer->addLayout(footLayout);
+  for (qsizetype at = 1; at < tabOrder.size(); ++at)
+    QWidget::setTabOrder(tabOrder[at - 1], tabOrder[at]);
+  // As large as the form wanted, within the screen, with room for the scroll bar where it scrolls.
+  const int bar = form.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+  QSize size = wanted;
+  if (wanted.height() > room.height())
+    size.rwidth() += bar;
+  if (wanted.width() > room.width())
+    size.rheight() += bar;
+  size = size.boundedTo(room);
+  form.setMinimumSize(form.minimumWidth() > 0 ? std::min(form.minimumWidth(), size.width()) : 0,
+                      form.minimumHeight() > 0 ? std::min(form.minimumHeight(), size.height()) : 0);
+  form.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  form.resize(size);
+}
+
 // Shows the form with the focus where a person starts: on the control the form chose, else on its
 // first field in the tab order. Qt would give it to a button when the tab order starts with one
 // (to the default button), where Space would save or close the form unasked.
@@ -331,6 +438,7 @@ void TForm::StartModal()
   if (FModal) {
     ui::SizeLongCombos(*this);
     GrowToContent(*this);
+    FitToScreen(*this);
     ShowFocused(*this);
   }
 }
@@ -340,6 +448,7 @@ void TForm::Show()
   ui::RunHandler([this] { FormShow(); });
   ui::SizeLongCombos(*this);
   GrowToContent(*this);
+  FitToScreen(*this);
   ShowFocused(*this);
 }
 

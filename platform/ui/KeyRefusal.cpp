@@ -2,10 +2,19 @@
 
 #include "platform/rtl/Beep.h"
 
+#include <QKeyEvent>
 #include <QToolTip>
 #include <QWidget>
+#include <algorithm>
 
 namespace ui {
+
+bool TypesCharacter(const QKeyEvent *event)
+{
+  const QString text = event->text();
+  return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }) &&
+         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
 
 void ShowEditLimit(QWidget *edit, const QString &limit)
 {

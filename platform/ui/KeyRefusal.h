@@ -4,9 +4,16 @@
 
 #include <QString>
 
+class QKeyEvent;
 class QWidget;
 
 namespace ui {
+
+// Whether the key types a character: its text shows, and it is pressed without Ctrl, Alt or Meta.
+// Only such a key may an edit refuse. Every other key edits (Backspace, Delete, the arrows, Home,
+// End), is the dialog's (Tab, Enter, Escape) or is a shortcut (Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X,
+// Ctrl+Z, Alt+X), and does in every edit what it does in any other.
+bool TypesCharacter(const QKeyEvent *event);
 
 // Shows `limit` as a tip just below the edit.
 void ShowEditLimit(QWidget *edit, const QString &limit);

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -192,20 +193,45 @@ QString QtInteraction::SaveFileName(const FileDialogRequest &request)
   return runFileDialog(request, QFileDialog::AcceptSave);
 }
 
+namespace {
+
+// The font as the machine draws it: the family, style and point size it resolves to. The dialog
+// lists only the families the machine has and sizes in points; given a family it does not list
+// (a font asked for by a name the machine substitutes) or a size in pixels, it would open on the
+// first family it lists, in that family's first style.
+QFont drawnFont(const QFont &font)
+{
+  const QFontInfo info(font);
+  QFont drawn(info.family());
+  drawn.setStyleName(info.styleName());
+  drawn.setWeight(QFont::Weight(info.weight()));
+  drawn.setItalic(info.italic());
+  drawn.setPointSizeF(info.pointSizeF());
+  drawn.setUnderline(font.underline());
+  drawn.setStrikeOut(font.strikeOut());
+  return drawn;
+}
+
+} // namespace
+
 bool QtInteraction::ChooseFont(FontRequest &request)
 {
-  QFontDialog dialog(request.font, dialogParent());
+  QFontDialog dialog(drawnFont(request.font), dialogParent());
   dialog.setOption(QFontDialog::DontUseNativeDialog);
+  // The font in use, as the dialog shows it: left as it opened, the choice is the font in use
+  // itself (the dialog rounds its size to whole points).
+  const QFont opened = dialog.currentFont();
+  const auto chosen = [&request, opened](const QFont &font) { return font == opened ? request.font : font; };
   if (request.onApply) {
     if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
       QPushButton *apply = buttons->addButton(QDialogButtonBox::Apply);
       QObject::connect(apply, &QPushButton::clicked, &dialog,
-                       [&dialog, &request] { request.onApply(dialog.currentFont()); });
+                       [&dialog, &request, chosen] { request.onApply(chosen(dialog.currentFont())); });
     }
   }
   if (dialog.exec() != QDialog::Accepted)
     return false;
-  request.font = dialog.selectedFont();
+  request.font = chosen(dialog.selectedFont());
   return true;
 }
 

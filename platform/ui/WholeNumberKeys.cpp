@@ -26,6 +26,11 @@ protected:
       // A pasted point was refused by the rule given for pastes.
       if (IsPastedKey(event))
         break;
+      // Only typed characters are filtered; a key that types none ends the fraction.
+      if (!TypesCharacter(static_cast<QKeyEvent *>(event))) {
+        FInFraction = false;
+        break;
+      }
       const QString text = static_cast<QKeyEvent *>(event)->text();
       const bool point = text == QLatin1String(".") || text == QLatin1String(",");
       const bool digit = text.size() == 1 && text.front().isDigit();
@@ -36,9 +41,7 @@ protected:
       }
       FInFraction = false;
       // A sign or a letter the edit's validator refuses would be dropped without a word.
-      const bool typed = !(static_cast<QKeyEvent *>(event)->modifiers() &
-                           (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-      if (typed && text.size() == 1 && text.front().isPrint() && !digit && refused(text)) {
+      if (text.size() == 1 && !digit && refused(text)) {
         RefuseKey(static_cast<QWidget *>(watched), WholeNumbersOnlyText());
         return true;
       }

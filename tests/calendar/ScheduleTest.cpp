@@ -117,6 +117,11 @@ TEST_F(ScheduleTest, ANewJobHasTheDefaultsAndOkInsertsIt)
           EXPECT_EQ(scheduler.IntervalStartPicker->time(), QTime(0, 0));
           EXPECT_EQ(scheduler.IntervalEndPicker->time(), QTime(0, 0));
           EXPECT_EQ(scheduler.TriesBeforeNotifyEdit->text(), "5");
+          // One control for the number: the edit with its arrows, which step the number shown.
+          EXPECT_EQ(scheduler.TriesBeforeNotifyEdit->parentWidget(), scheduler.TriesBeforeNotificationUpDown);
+          scheduler.TriesBeforeNotificationUpDown->stepUp();
+          EXPECT_EQ(scheduler.TriesBeforeNotifyEdit->text(), "6");
+          scheduler.TriesBeforeNotificationUpDown->stepDown();
           EXPECT_TRUE(scheduler.EmailEdit->text().isEmpty());
           EXPECT_FALSE(scheduler.CurrencyFileEdit->isVisibleTo(&scheduler));
           scheduler.StartDatePicker->setDate(QDate(2026, 3, 12));

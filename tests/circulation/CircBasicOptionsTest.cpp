@@ -11,9 +11,11 @@
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/EditingKeys.h"
 #include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -337,6 +339,9 @@ TEST_F(CircBasicOptionsTest, SwitchingRenewalsToTheDueDateWarnsAboutRulesWithout
       // Only digits reach the edit; 0 and nothing are refused.
       QTest::keyClicks(warning.RenewalDaysEdit, "1a-2");
       EXPECT_EQ(warning.RenewalDaysEdit->text(), "12");
+      // The editing keys, Tab, Enter and Escape and the shortcuts are never the filter's.
+      QApplication::setActiveWindow(&warning);
+      EXPECT_EQ(testsupport::EditingKeyFaults(warning.RenewalDaysEdit, warning), QStringList());
       for (const char *days : {"", "0"}) {
         warning.RenewalDaysEdit->setText(days);
         Scripted().AnswerMessage(mrOk);

@@ -97,6 +97,24 @@ TEST_F(GridCellsTest, LinksAreMadeWithGridOrAlways)
   EXPECT_EQ(value, QVariant(QStringLiteral("5ab")));
 }
 
+// The grid's key handler filters typed characters: Enter, Tab, Backspace and the shortcuts never
+// reach it, and Enter still opens the cell's editor though the handler drops every key it sees.
+TEST_F(GridCellsTest, TheGridsKeyHandlerSeesTypedCharactersOnly)
+{
+  ASSERT_TRUE(Show());
+  QString seen;
+  Grid->OnKeyPress = [&](QObject *, QChar &key) {
+    seen += key;
+    key = QChar();
+  };
+  for (const QChar key : {QChar(u'\r'), QChar(u'\t'), QChar(u'\b'), QChar(u'\x03'), QChar(u'7')}) {
+    QChar pressed = key;
+    Grid->KeyPress(pressed);
+  }
+  EXPECT_EQ(seen, QStringLiteral("7"));
+  EXPECT_TRUE(Grid->EditorMode()) << "Enter opened the editor";
+}
+
 // A cell editor hands each typed character to the grid's key handler; a paste is held to it too:
 // a text holding a character it drops is refused whole.
 TEST_F(GridCellsTest, APasteIntoACellEditorIsHeldToTheGridsKeys)

@@ -438,8 +438,9 @@ TEST_F(CopyRunTest, ARunCopiesTheTickedNodesInTheOrderOfItsSections)
     EXPECT_EQ(
         runLines(dialog.Report).filter(QStringLiteral("Color='RED'")).join(QLatin1Char('\n')).toStdString(),
         "");
-    // Eight nodes, ten copies, one of which does not count: the count starts at nine and ends at 0.
-    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("0"));
+    // Nine nodes, their copies that count ten: the run counts them down, and the count shows them
+    // again once it has ended, the nodes still ticked.
+    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("10"));
   });
   EXPECT_EQ(Target.Rows(QStringLiteral("select CURRENCY_CODE from CURRENCY_TYPE order by 1")),
             Rows(QStringLiteral("select CURRENCY_CODE from CURRENCY_TYPE order by 1")));
@@ -479,7 +480,7 @@ TEST_F(CopyRunTest, TheCountShowsTheParametersTickedBeforeARun)
     for (const char *key : {"G3", "C20"})
       dialog.ApplyTick(dialog.ParameterNode(QLatin1String(key)), true);
     copy(dialog);
-    EXPECT_EQ(count(), 0) << "counted down by the run";
+    EXPECT_EQ(count(), 2) << "the two parameters still ticked, after the run";
   });
 }
 
@@ -752,6 +753,7 @@ TEST_F(CopyRunTest, AReportThatCannotBeSavedIsToldAndCopyWorksAgain)
 TEST_F(CopyRunTest, AFailedCopyIsRolledBackToItsSavepointAndTheRunGoesOn)
 {
   int savepointOfThird = 0;
+  QString countAtThird;
   QStringList triggersDuringRun;
   openCopyDialog([&](TCPMainFormDlg &dialog) {
     connectBoth(dialog);
@@ -773,12 +775,16 @@ TEST_F(CopyRunTest, AFailedCopyIsRolledBackToItsSavepointAndTheRunGoesOn)
                                            "'1', 'Half done')"));
                      throw Exception(QStringLiteral("  The copy broke.  "));
                    }),
-          scripted(QStringLiteral("Third"),
-                   [&](TOracleSession &) { savepointOfThird = dialog.SavepointCount; })});
+          scripted(QStringLiteral("Third"), [&](TOracleSession &) {
+            savepointOfThird = dialog.SavepointCount;
+            countAtThird = dialog.ParameterCountLbl->text();
+          })});
     tick(dialog, QStringLiteral("G2"), {SystemToggleCopy(QStringLiteral("Wyn Database"), 176, false)});
     copy(dialog);
-    // Three copies that count, a failed one among them.
-    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("0"));
+    // Three copies that count, a failed one among them: counted down as they run, and three again
+    // once the run has ended.
+    EXPECT_EQ(countAtThird, QStringLiteral("1"));
+    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("3"));
     const QStringList lines = runLines(dialog.Report);
     EXPECT_TRUE(lines.contains(
         QStringLiteral("<ul><li><Font Color='RED'>Error occurred while migrating Broken. Reason: "

@@ -7,8 +7,10 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/EditingKeys.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -372,6 +374,12 @@ TEST_F(GeneralDisplayPageTest, TagsElementsAndValuesOfAColumnAreEditedInPlace)
         page.Source.NewTagButton->click();
         EXPECT_EQ(items(page.Source.TagList), (QStringList{"245**01", "100****"}));
         EXPECT_EQ(page.Source.NumberEdit->selectedText(), "100");
+        // The tag number's filter takes digits and never the editing keys, Tab or Escape, nor the
+        // shortcuts; Enter is the number's own (it goes on to the indicators).
+        QApplication::setActiveWindow(&editor);
+        Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+        EXPECT_EQ(testsupport::EditingKeyFaults(page.Source.NumberEdit, editor), QStringList());
+        Scripted().ClearRequests();
         type(page.Source.NumberEdit, "246");
         type(page.Source.OccurrenceEdit, "12");
         EXPECT_EQ(view.GetGeneralTags(0), (QList<QByteArray>{"245**00", "246**11"}));

@@ -349,17 +349,17 @@ TEST_F(PrimaryDisplayPageTest, ShowSettingsFollowTheRadiosAndCounts)
                  EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "First1");
                  type(page.PrimaryShowOnlytheFirstNEdit, "12");
                  EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "First12");
-                 // Only digits are typed; Enter is refused like any other key.
+                 // Only digits are typed; Enter is no typed key, and the count's filter leaves it.
                  Scripted().ClearRequests();
                  QTest::keyClicks(page.PrimaryShowOnlytheFirstNEdit, "x");
                  QTest::keyClick(page.PrimaryShowOnlytheFirstNEdit, Qt::Key_Return);
-                 EXPECT_EQ(Scripted().Beeps(), 2);
+                 EXPECT_EQ(Scripted().Beeps(), 1);
                  EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "First12");
                  // A pasted count is held to the keys: one that is no number is refused with a beep.
                  page.PrimaryShowOnlytheFirstNEdit->selectAll();
                  testsupport::PasteInto(page.PrimaryShowOnlytheFirstNEdit, "x5", testsupport::TPasteWay::ShiftInsert);
                  EXPECT_EQ(page.PrimaryShowOnlytheFirstNEdit->text(), "12");
-                 EXPECT_EQ(Scripted().Beeps(), 3);
+                 EXPECT_EQ(Scripted().Beeps(), 2);
                  testsupport::PasteInto(page.PrimaryShowOnlytheFirstNEdit, "5", testsupport::TPasteWay::ShiftInsert);
                  EXPECT_EQ(page.PrimaryShowOnlytheFirstNEdit->text(), "5");
                  EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "First5");

@@ -9,8 +9,10 @@
 #include "tests/patrons/PatronsDialogTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/EditingKeys.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -431,6 +433,22 @@ TEST_F(CircPatronMtxTest, EveryFailureOfTheSaveIsToldAndKeepsTheDialogWithItsEnt
                     EXPECT_EQ(dlg.PatronNameEdit->text(), "Children");
                     EXPECT_EQ(dlg.UpdatePatronTypeAgeEdit->text(), "17");
                   }});
+}
+
+// The code of a new patron type takes letters, digits, blanks and hyphens as typed; its filter
+// never takes the editing keys, Tab, Enter or Escape, nor the shortcuts.
+TEST_F(CircPatronMtxTest, TheCodeEditOfANewTypeTakesItsEditingKeys)
+{
+  showPatronTypes();
+  Add<TCircPatronMatrixDlg>(NodeKey::CircPatronTypeRecord, "ADULT", [](TCircPatronMatrixDlg &dlg) {
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(dlg.PatronTypeEdit->isEnabled());
+    EXPECT_EQ(testsupport::EditingKeyFaults(dlg.PatronTypeEdit, dlg), QStringList());
+    dlg.PatronTypeEdit->clear();
+    QTest::keyClicks(dlg.PatronTypeEdit, QStringLiteral("Sr-1 *x"));
+    EXPECT_EQ(dlg.PatronTypeEdit->text(), QStringLiteral("Sr-1 x"));
+    dlg.CancelBtn->click();
+  });
 }
 
 } // namespace

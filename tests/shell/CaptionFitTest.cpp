@@ -1,13 +1,15 @@
 // Every built dialog, and the staff group and user dialogs, opened from its node on the demo database (or
 // a variant of it), shows its captions whole: no label, check box, radio button, button or group box title
-// is narrower than its text, no grid column narrower than its header or reaching past what its grid shows,
-// and no dialog narrower than what its content needs. It fits a screen of 1024 x 768, and it takes its
+// is narrower than its text, no grid column narrower than its header (a cell grid's title measured as
+// the grid paints it, within its cell) or reaching past what its grid shows, and no dialog narrower than what its content needs. It fits a screen of 1024 x 768, and it takes its
 // keys: a dialog with a field to edit does not open with the focus on a button that saves or closes,
 // Ctrl+A selects the whole of a number, Tab in a grid's cell goes on to the next cell, a date typed into a
 // date cell is taken as typed, and so is a time typed into a time edit (or a time cell) after a click into
 // its hours; a key typed into a row of a tree opens an editor on it; a point typed into a whole-number
 // edit joins no digits after it to those before it, a letter or sign typed into it is refused with a
-// word, a number edit is wide enough for the longest number it takes, and Escape closes the dialog. An
+// word, a number edit is wide enough for the longest number it takes, no key filter takes an editing
+// key, Tab, Enter, Escape or a shortcut from an edit (EditingKeys.h; in the dialog its tree's Add opens
+// on the node too), and Escape closes the dialog. An
 // edit of a long text shows twenty characters of it in its font, whichever font that is; every tab of a
 // tab bar shows in its bar, and no tab caption or text of a list, tree or grid is shown cut short. The one
 // button drawn as the default is the dialog's Save or OK, and Return presses it; a status bar's "Last
@@ -23,7 +25,9 @@
 #include "platform/ui/VirtualTree.h"
 #include "platform/ui/WholeNumberKeys.h"
 #include "shell/MainForm.h"
+#include "shell/NodeDispatch.h"
 #include "tests/support/dialogs/EveryDialog.h"
+#include "tests/support/ui/EditingKeys.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QAbstractButton>
@@ -43,6 +47,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -54,6 +59,8 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -79,8 +86,16 @@ public:
       : FSize(widget.size()), FDpiX(widget.logicalDpiX()), FDpiY(widget.logicalDpiY())
   {}
 
+  // A text as painted: where it ends, and where the painter's clip ended it (none: no clip).
+  struct TPainted {
+    QString Text;
+    qreal Right;
+    std::optional<qreal> ClipRight;
+  };
+
   QPaintEngine *paintEngine() const override { return &FEngine; }
   const QStringList &Texts() const { return FEngine.Texts; }
+  const std::vector<TPainted> &Painted() const { return FEngine.Painted; }
 
 protected:
   int metric(PaintDeviceMetric metric) const override
@@ -129,10 +144,18 @@ private:
     void drawLines(const QLineF *, int) override {}
     void drawEllipse(const QRectF &) override {}
     void drawPoints(const QPointF *, int) override {}
-    void drawTextItem(const QPointF &, const QTextItem &item) override { Texts << item.text(); }
+    void drawTextItem(const QPointF &at, const QTextItem &item) override
+    {
+      Texts << item.text();
+      std::optional<qreal> clipRight;
+      if (painter()->hasClipping())
+        clipRight = painter()->clipBoundingRect().right();
+      Painted.push_back({item.text(), at.x() + item.width(), clipRight});
+    }
     Type type() const override { return User; }
 
     QStringList Texts;
+    std::vector<TPainted> Painted;
   };
 
   const QSize FSize;
@@ -253,13 +276,23 @@ void collectCuts(const TForm &form, std::set<QString> &cuts)
               header->sectionViewportPosition(section) + header->sectionSize(section));
       }
     } else if (auto *grid = qobject_cast<TCustomSelvarGrid *>(widget)) {
+      // A title is measured as the grid paints it, where its cell clips it: the room it is drawn in
+      // leaves as much after it as the 2 pixels before it.
       const TSelvarColumns &columns = *grid->Columns();
+      QStringList titles;
       for (int i = 0; i < std::min(columns.Count(), grid->ColCount()); ++i) {
         const TSelvarColumn &column = *columns.GetItem(i);
         if (grid->ColWidths(i) > 0 && !column.WrapTitle() && !column.Caption().isEmpty())
-          cut(*grid, column.Caption(), grid->ColWidths(i),
-              QFontMetrics(column.Font()).horizontalAdvance(column.Caption()) + 4);
+          titles << column.Caption();
       }
+      TTextRecorder recorder(*grid->viewport());
+      grid->viewport()->render(&recorder, QPoint(), QRegion(), QWidget::RenderFlags());
+      for (const TTextRecorder::TPainted &painted : recorder.Painted())
+        if (titles.contains(painted.Text) && painted.ClipRight && painted.Right + 2 > *painted.ClipRight)
+          cuts.insert(QStringLiteral("%1 \"%2\": drawn to %3 in a cell that ends at %4")
+                          .arg(nameOf(*grid), painted.Text)
+                          .arg(painted.Right)
+                          .arg(*painted.ClipRight));
       int last = grid->ColCount() - 1;
       while (last >= grid->FixedCols() && grid->ColWidths(last) <= 0)
         --last;
@@ -663,6 +696,52 @@ void collectNarrowEdits(const TForm &form, std::set<QString> &faults)
   }
 }
 
+// The edits a person types into: line edits (not those of combo and spin boxes, whose items and
+// ranges bound them) and memos, on whichever page of the dialog they stand.
+std::vector<QWidget *> typedEdits(TForm &form)
+{
+  std::vector<QWidget *> edits;
+  const auto typed = [&form](QWidget *edit) {
+    for (const QWidget *w = edit; w && w != &form; w = w->parentWidget())
+      if (w->isHidden() && !qobject_cast<const QStackedWidget *>(w->parentWidget()))
+        return false;
+    return edit->isEnabled() && edit->window() == &form;
+  };
+  for (QLineEdit *edit : form.findChildren<QLineEdit *>())
+    if (typed(edit) && !edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal &&
+        !qobject_cast<QComboBox *>(edit->parentWidget()) &&
+        !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+      edits.push_back(edit);
+  for (QPlainTextEdit *memo : form.findChildren<QPlainTextEdit *>())
+    if (typed(memo) && !memo->isReadOnly())
+      edits.push_back(memo);
+  return edits;
+}
+
+// No key filter takes the editing keys or the dialog's keys from an edit, in every edit a person
+// types into (testsupport::EditingKeyFaults), each on its page in front.
+void collectTakenKeys(TForm &form, std::set<QString> &faults)
+{
+  testsupport::Scripted().AnswerUnscriptedMessages(
+      [](const testsupport::Request &request) { return request.buttons & mbNo ? mrNo : mrOk; });
+  testsupport::Scripted().AnswerUnscriptedModals([](TForm &shown) { shown.SetModalResult(mrCancel); });
+  QApplication::setActiveWindow(&form);
+  std::map<QStackedWidget *, int> pages;
+  for (QStackedWidget *stack : form.findChildren<QStackedWidget *>())
+    pages[stack] = stack->currentIndex();
+  for (QWidget *edit : typedEdits(form)) {
+    if (!form.isVisible())
+      break;
+    for (QWidget *w = edit; w && w != &form; w = w->parentWidget())
+      if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
+        stack->setCurrentWidget(w);
+    for (const QString &fault : testsupport::EditingKeyFaults(edit, form))
+      faults.insert(fault);
+  }
+  for (const auto &[stack, page] : pages)
+    stack->setCurrentIndex(page);
+}
+
 // Escape closes the dialog (after the question a dialog with unsaved work asks, answered No), as it
 // closes from the widget with the focus: an editor open in a grid takes the first Escape.
 void collectEscape(TForm &form, std::set<QString> &faults)
@@ -784,7 +863,25 @@ std::vector<std::string> captionKeys()
   return keys;
 }
 
-class CaptionFitTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {};
+class CaptionFitTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {
+protected:
+  // Whether the Add of the node's tree opens a dialog on it, without asking first.
+  bool addsDialog(const QString &key, const QString &id) const
+  {
+    const TTreeNode *node = findNode(key, id);
+    if (!node)
+      return false;
+    using NodeDispatch::TTable;
+    const std::map<const TTreeView *, TTable> adds{{Form->GlobalSettingsTree, TTable::GlobalAdd},
+                                                   {Form->CirculationTree, TTable::CirculationAdd},
+                                                   {Form->AcquisitionsTree, TTable::AcquisitionsAdd}};
+    const auto add = adds.find(node->TreeView());
+    if (add == adds.end())
+      return false;
+    const NodeDispatch::TDispatchRow *row = NodeDispatch::Match(add->second, key, id != key);
+    return row && row->Opening == NodeDispatch::TOpening::Dialog && !row->NeedsItemClasses;
+  }
+};
 
 TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
 {
@@ -817,13 +914,74 @@ TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
     collectNarrowEdits(form, cuts);
     collectHiddenTabs(form, cuts);
     collectRedWithoutLegend(form, cuts);
+    collectTakenKeys(form, cuts);
     collectEscape(form, cuts);
   });
   EXPECT_TRUE(opened) << "the node opened no dialog";
+  // The dialog its tree's Add opens on the node makes a new record: it may take what a record's
+  // dialog keeps fixed (a new patron type's code), and its edits take their keys too.
+  if (addsDialog(key, id))
+    addOnNode(key, id, [&](TForm &form) {
+      std::set<QString> faults;
+      collectTakenKeys(form, faults);
+      for (const QString &fault : faults)
+        cuts.insert(QStringLiteral("Add: ") + fault);
+      if (form.isVisible())
+        form.Close();
+    });
   for (const QString &cut : cuts)
     ADD_FAILURE() << className.toStdString() << ": " << cut.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltDialogs, CaptionFitTest, testing::ValuesIn(captionKeys()));
+
+// At the program's own size in a larger font, 11 points of DejaVu Sans, every dialog fits the least
+// screen with its frame, or scrolls its body: the buttons that save or close it are shown whole on
+// the screen, none cut by the area that scrolls.
+class ScreenFitTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(ScreenFitTest, EveryDialogFitsTheLeastScreenWithItsButtonsShown)
+{
+  const QString key = QString::fromStdString(GetParam());
+  const QString id = nodeIdOnSomeVariant(key);
+  if (id.isEmpty())
+    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+  if (key == NodeKey::GroupRecord || key == NodeKey::UserRecord) {
+    Form->ModifyGroupPopupItem->setEnabled(true);
+    Form->ModifyUserPopupItem->setEnabled(true);
+  }
+  ASSERT_EQ(Form->screen()->availableGeometry().size(), smallScreen);
+  Form->FontDialogApply(QFont(QStringLiteral("DejaVu Sans"), 11));
+  std::set<QString> faults;
+  QString className;
+  const bool opened = openNode(key, id, [&](TForm &form) {
+    className = QString::fromLatin1(form.metaObject()->className());
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect screen = form.screen()->availableGeometry();
+    const QSize frame = form.frameGeometry().size();
+    if (frame.width() > screen.width() || frame.height() > screen.height())
+      faults.insert(QStringLiteral("its frame, %1 x %2, does not fit %3 x %4")
+                        .arg(frame.width())
+                        .arg(frame.height())
+                        .arg(screen.width())
+                        .arg(screen.height()));
+    for (TButton *button : form.findChildren<TButton *>()) {
+      if (button->window() != &form || !button->isVisible() ||
+          !(button->Default() || button->Cancel() || button->ModalResult() != mrNone))
+        continue;
+      const QRect onForm(button->mapTo(&form, QPoint(0, 0)), button->size());
+      if (!form.rect().contains(onForm) || button->visibleRegion() != QRegion(button->rect()))
+        faults.insert(QStringLiteral("%1 \"%2\" is not shown whole").arg(nameOf(*button), button->text()));
+    }
+    testsupport::Scripted().AnswerUnscriptedMessages(
+        [](const testsupport::Request &request) { return request.buttons & mbNo ? mrNo : mrOk; });
+    form.Close();
+  });
+  EXPECT_TRUE(opened) << "the node opened no dialog";
+  for (const QString &fault : faults)
+    ADD_FAILURE() << className.toStdString() << ": " << fault.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltDialogs, ScreenFitTest, testing::ValuesIn(captionKeys()));
 
 } // namespace

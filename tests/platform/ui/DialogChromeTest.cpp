@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -299,6 +300,72 @@ TEST(DialogChrome, KeyPressHandlerSwallowsTheKeysItAnswersTrueFor)
   QTest::keyClicks(edit, QStringLiteral("axb"));
   EXPECT_EQ(edit->text(), QStringLiteral("ab"));
   EXPECT_EQ(seen, QStringList({"a", "x", "b"}));
+}
+
+// A key filter filters characters: the editing keys, the dialog's keys and the shortcuts never reach
+// it, and do in the edit and its dialog what they do elsewhere.
+TEST(DialogChrome, AKeyFilterNeverTakesEditingOrDialogKeys)
+{
+  QWidget parent;
+  auto *edit = new QLineEdit(QStringLiteral("abc"), &parent);
+  auto *next = new QLineEdit(&parent);
+  QStringList asked;
+  ui::OnKeyPress(edit, [&](QKeyEvent *event) {
+    asked << event->text();
+    return event->text() != QStringLiteral("b") && event->text() != QStringLiteral("c");
+  });
+  ASSERT_TRUE(testsupport::showActive(&parent));
+  edit->setFocus();
+  QTest::keyClicks(edit, QStringLiteral("x"));
+  EXPECT_EQ(edit->text(), QStringLiteral("abc")) << "a character refused";
+  edit->setCursorPosition(3);
+  QTest::keyClick(edit, Qt::Key_Home);
+  EXPECT_EQ(edit->cursorPosition(), 0);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  EXPECT_EQ(edit->text(), QStringLiteral("bc"));
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClick(edit, Qt::Key_Left);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), QStringLiteral("c"));
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), QStringLiteral("bc"));
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(edit->selectedText(), QStringLiteral("bc"));
+  QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), QString());
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), QStringLiteral("bc"));
+  bool returned = false;
+  QObject::connect(edit, &QLineEdit::returnPressed, edit, [&] { returned = true; });
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_TRUE(returned);
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_TRUE(next->hasFocus());
+  // The paste was held to the filter as its characters are typed.
+  EXPECT_EQ(asked, QStringList({"x", "b", "c"})) << "asked about characters only";
+}
+
+// A key binding takes the keys it names, with their modifiers, and no other.
+TEST(DialogChrome, AKeyBindingTakesOnlyTheKeysItNames)
+{
+  QWidget parent;
+  auto *edit = new QLineEdit(QStringLiteral("abc"), &parent);
+  QStringList taken;
+  ui::OnKeys(edit, {Qt::Key_Return, Qt::CTRL | Qt::Key_Up}, [&](QKeyEvent *event) {
+    taken << QKeySequence(event->keyCombination()).toString();
+    return true;
+  });
+  EXPECT_EQ(ui::BoundKeys(edit), (QList<QKeyCombination>{Qt::Key_Return, Qt::CTRL | Qt::Key_Up}));
+  bool returned = false;
+  QObject::connect(edit, &QLineEdit::returnPressed, edit, [&] { returned = true; });
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTest::keyClick(edit, Qt::Key_Up, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Up);
+  QTest::keyClick(edit, Qt::Key_Home);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  EXPECT_EQ(taken, QStringList({"Return", "Ctrl+Up"}));
+  EXPECT_FALSE(returned);
+  EXPECT_EQ(edit->text(), QStringLiteral("bc"));
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
@@ -230,6 +232,42 @@ TEST(QtInteraction, FontDialogHasAnApplyButton)
   });
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(applied.pointSize(), 15);
+}
+
+// The font dialog opens on the font in use, as the machine draws it, also where the font is asked
+// for by a family the machine substitutes and sized in pixels (the main window's); left as it opened,
+// OK and Apply give back the font in use itself.
+TEST(QtInteraction, FontDialogOpensOnTheFontInUse)
+{
+  testsupport::RealModalScope real;
+  QFont inUse(QStringLiteral("Arial"));
+  inUse.setPixelSize(11);
+  QFont serifBold(QStringLiteral("DejaVu Serif"), 13);
+  serifBold.setBold(true);
+  for (const QFont &font : {inUse, serifBold}) {
+    const QFontInfo drawn(font);
+    QFont opened;
+    QFont applied;
+    TFontDialog dialog;
+    dialog.Font = font;
+    dialog.OnApply = [&](const QFont &chosen) { applied = chosen; };
+    QTimer::singleShot(0, [&opened] {
+      auto *shown = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(shown, nullptr);
+      opened = shown->currentFont();
+      auto *buttons = shown->findChild<QDialogButtonBox *>();
+      ASSERT_NE(buttons, nullptr);
+      buttons->button(QDialogButtonBox::Apply)->click();
+      buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(opened.family(), drawn.family());
+    EXPECT_EQ(opened.bold(), drawn.bold());
+    EXPECT_EQ(opened.italic(), drawn.italic());
+    EXPECT_EQ(opened.pointSize(), qRound(drawn.pointSizeF()));
+    EXPECT_EQ(dialog.Font, font);
+    EXPECT_EQ(applied, font);
+  }
 }
 
 // The program's printers come from the print support module, which a program outside the

@@ -259,7 +259,7 @@ TEST(PastedText, AMemoThatTakesNoLineBreaksRefusesAPastedOne)
     auto *memo = new QPlainTextEdit(QStringLiteral("Note"), &parent);
     parent.resize(200, 100);
     memo->resize(200, 100);
-    ui::OnKeyPress(memo, [](QKeyEvent *key) { return key->key() == Qt::Key_Return; });
+    ui::OnKeys(memo, {Qt::Key_Return}, [](QKeyEvent *) { return true; });
     ui::RefusePastedLineBreaks(memo);
     Scripted().EndTest();
     for (const QString &lines : {QStringLiteral("a\nb"), QStringLiteral("a\r\nb"), QStringLiteral("a") + QChar(QChar::ParagraphSeparator) + QStringLiteral("b")}) {
