@@ -235,6 +235,7 @@ void TStatementListSource::SaveRow(const TListRow &row)
 TListPane::TListPane(TQuarnellForm &form, QWidget *parent)
     : QWidget(parent ? parent : &form), Grid(new TVirtualStringTree(this)), FForm(form)
 {
+  form.AddChangedPart(this, [this] { return Edited(); });
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(Grid);
@@ -384,6 +385,7 @@ void TListPane::Load()
 {
   takeColumnWidths();
   FRows = FSource->Load();
+  FShownRows = FRows;
   FStored = FRows;
   FLoaded = true;
   FStoredBySave.reset();
@@ -395,7 +397,22 @@ void TListPane::SetRows(std::vector<TListRow> rows)
 {
   takeColumnWidths();
   FRows = std::move(rows);
+  FShownRows = FRows;
   fillGrid();
+}
+
+bool TListPane::Edited() const
+{
+  if (!FDeleted.empty() || FRows.size() != FShownRows.size())
+    return true;
+  if (Grid->IsEditing())
+    if (const auto *editor = qobject_cast<const QLineEdit *>(Grid->EditLink()->Control());
+        editor && editor->isModified())
+      return true;
+  for (size_t r = 0; r < FRows.size(); ++r)
+    if (FRows[r].Fields != FShownRows[r].Fields)
+      return true;
+  return false;
 }
 
 void TListPane::RefreshRows(std::vector<TListRow> rows)
@@ -752,6 +769,7 @@ void TListPane::SaveEnded(bool saved)
 {
   const bool rowsWritten = std::exchange(FSaved, false);
   if (saved) {
+    FShownRows = FRows;
     if (rowsWritten && FStoredBySave)
       FStored = std::move(*FStoredBySave);
     FStoredBySave.reset();

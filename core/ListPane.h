@@ -287,6 +287,9 @@ public:
   // The same for the rows of the keys, which the pane then shows as stored: the user's edits of
   // every other row stay, to be saved.
   void ShowStoredAgain(const QString &keyField, const std::vector<QVariant> &keys);
+  // Whether the person changed the rows since they were loaded, set or saved: a cell stored, a row
+  // added, a delete pending or a row taken out, or a text typed into a cell's editor still open.
+  bool Edited() const;
   // Whether a required cell is blank.
   bool HasBlankRequiredCell() const;
   // Checks required and unique columns; the first fault is told with its warning and its cell
@@ -296,8 +299,8 @@ public:
   // panes).
   void Save(TSaveScope &scope);
   // After a save that commits the pending deletes: a success forgets them (and the changes, when
-  // the save wrote the rows); a failure brings the deleted rows back and puts the cursor on the
-  // row that failed.
+  // the save wrote the rows; the rows shown count as saved); a failure brings the deleted rows back
+  // and puts the cursor on the row that failed.
   void SaveEnded(bool saved);
 
   // Focuses and selects the cell; EditCell also opens its editor.
@@ -321,6 +324,8 @@ private:
   std::shared_ptr<IListSource> FSource;
   std::vector<TListColumn> FColumns;
   std::vector<TListRow> FRows;
+  // The rows as loaded, set or saved last, which Edited compares.
+  std::vector<TListRow> FShownRows;
   std::function<bool(const TListRow &row, int column)> FMarkedRed;
   // The rows as the source stored them at the last load or save, and as the save that ends leaves
   // them (none when the save did not compare them).

@@ -181,12 +181,33 @@ void TQuarnellForm::SetSession(TOracleSession *session)
   SyncWithDb();
 }
 
+bool TQuarnellForm::Modified() const
+{
+  if (FModified || EditsTyped())
+    return true;
+  return std::any_of(FChangedParts.begin(), FChangedParts.end(),
+                     [](const auto &part) { return part.first && part.second(); });
+}
+
+void TQuarnellForm::AddChangedPart(QObject *part, std::function<bool()> changed)
+{
+  std::erase_if(FChangedParts, [](const auto &known) { return !known.first; });
+  FChangedParts.emplace_back(part, std::move(changed));
+}
+
+void TQuarnellForm::SetModified(bool modified)
+{
+  FModified = modified;
+  if (!modified)
+    ForgetTyped();
+}
+
 bool TQuarnellForm::RunSave(const std::function<void(TSaveScope &scope)> &save,
                             const TDialogErrorTexts &texts, bool beep)
 {
   // The dialog's statements inside the save check the session too.
   Query->SetConnectOnExecute(true);
-  return SaveInScope(
+  const bool saved = SaveInScope(
       GetSession(),
       [&](TSaveScope &scope) {
         checkAddedUnder(Context(), scope.Session());
@@ -197,6 +218,9 @@ bool TQuarnellForm::RunSave(const std::function<void(TSaveScope &scope)> &save,
         CommitPendingWork();
       },
       [&](const std::exception &error) { SaveFailed(error, texts, beep); });
+  if (saved)
+    SetModified(false);
+  return saved;
 }
 
 bool TQuarnellForm::RunDeleteAtOnce(const std::function<void(TSaveScope &scope)> &remove,
@@ -233,8 +257,10 @@ void TQuarnellForm::SaveFailed(const std::exception &error, const TDialogErrorTe
   // The user edited what another workstation has changed since: they see the stored settings
   // before they save again (unless the record itself is gone, and the dialog with it). A save whose
   // commit may come back after a crash keeps the edits, which the user saves again.
-  if (dynamic_cast<const EChangedElsewhere *>(&error) && !ClosingForGood())
+  if (dynamic_cast<const EChangedElsewhere *>(&error) && !ClosingForGood()) {
     SyncWithDb();
+    SetModified(false);
+  }
 }
 
 TSaveScope &TQuarnellForm::PendingWork()

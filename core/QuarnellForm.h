@@ -10,9 +10,12 @@
 #include "core/SaveScope.h"
 #include "platform/ui/Forms.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class EOracleError;
 class TOracleSession;
@@ -62,6 +65,20 @@ public:
   virtual bool ExecuteQuery();
   // Loads the dialog's data; empty here.
   virtual void SyncWithDb() {}
+
+  // Whether the person changed what the dialog shows since it was loaded or last saved: a change
+  // the dialog noted (SetModified), a part of it that tells it was changed (a list pane's rows
+  // edited, added or taken out), or a text typed into an edit or memo of the dialog (EditsTyped),
+  // which counts as soon as it is typed, before the edit is left. A way out that asks before it
+  // drops changes asks this.
+  bool Modified() const;
+  // Notes a change the dialog made (its view edited); false: what it shows counts as stored (saved
+  // to a file, or read anew). A save through RunSave, and a dialog read anew after another
+  // workstation's change stopped it, clear it.
+  void SetModified(bool modified = true);
+  // A part of the dialog that tells whether the person changed it: Modified asks `changed` while
+  // the part lives.
+  void AddChangedPart(QObject *part, std::function<bool()> changed);
 
   // The audit line of Query's current row (DialogTexts.h: "Last modified at <when> by <full name>",
   // "NOT SET!" at its end) as the status bar's text.
@@ -127,6 +144,8 @@ private:
   // Rolls the open check of the pending work back; its statements stay pending.
   void endPendingCheck();
   TDialogContext FContext;
+  bool FModified = false;
+  std::vector<std::pair<QPointer<QObject>, std::function<bool()>>> FChangedParts;
   std::unique_ptr<TSaveScope> FPending; // the open check
   std::unique_ptr<TPendingStatements> FPendingStatements;
   QString SavepointName() const;

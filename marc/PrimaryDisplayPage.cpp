@@ -341,10 +341,13 @@ void TPrimaryDisplayPage::WireEntryFields()
     View().SetSearchLinksBySubfield(Label(), checked);
     Changed();
   });
-  marc::OnExit(LinkingEntryFieldsMARCCodeEdit, [this] {
+  // The code reaches the view as it is typed, as every other entry's text does: a way out that
+  // leaves the edit where it is (a menu, a shortcut, the close box) finds the change, and a file
+  // saved holds the code shown.
+  ui::OnEvent(LinkingEntryFieldsMARCCodeEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
     if (Label() < 0 || !LinkingEntryFieldsMARCCodeEdit->isEnabled())
       return;
-    View().SetLinkingEntryCode(Label(), LinkingEntryFieldsMARCCodeEdit->text().toUtf8());
+    View().SetLinkingEntryCode(Label(), text.toUtf8());
     Changed();
   });
 

@@ -526,7 +526,7 @@ void TMARCViewEditForm::EditEntryList(bool formats)
       editor.DisableDeleteWarnings();
     editor.ShowModal();
     if (editor.Modified())
-      FModified = true;
+      SetModified();
   }
   BuildSelectionMenu(menu, formats ? FView->GetFormatNames() : FView->GetLanguageNames());
   QAction *choice = menu->actions().constFirst();
@@ -617,7 +617,7 @@ void TMARCViewEditForm::SaveToFile()
                0);
     return;
   }
-  FModified = false;
+  SetModified(false);
 }
 
 // The database
@@ -692,7 +692,7 @@ void TMARCViewEditForm::ShowStoredView()
     ReadStoredRows();
     RefreshEditor();
   }
-  FModified = false;
+  SetModified(false);
   UpdateListEditorItems();
 }
 
@@ -763,10 +763,8 @@ void TMARCViewEditForm::StoreView()
       {.Other = DialogText::DatabaseNotUpdated});
   // A failed store leaves a new view new; one refused for another workstation's change shows the
   // stored view already.
-  if (stored) {
+  if (stored)
     FViewId = viewId;
-    FModified = false;
-  }
 }
 
 // Checks before saving
@@ -834,7 +832,7 @@ void TMARCViewEditForm::UpdateEditMenu()
 
 bool TMARCViewEditForm::MayLeaveView()
 {
-  return !FModified ||
+  return !Modified() ||
          MessageDlg(QStringLiteral("The view has been modified.  Do you wish to exit without saving "
                                    "your changes?"),
                     mtConfirmation, mbYesNo, 0) != mrNo;

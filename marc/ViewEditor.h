@@ -87,8 +87,6 @@ public:
   bool DeleteWarnings() const { return FDeleteWarnings; }
   // With delete warnings on, the question with OK and Cancel; true when the user goes on.
   bool Confirm(const QString &question) const;
-  void SetModified() { FModified = true; }
-  bool Modified() const { return FModified; }
   // The Language menu's items: "Default" and the view's languages.
   int LanguageCount() const;
   // The letter of the patron list the Patron page shows (ViewPage::PatronActivity, ...), 0 none.
@@ -160,7 +158,6 @@ private:
   void Clipboard(void (*action)(QLineEdit &edit));
 
   bool FEntryInvalid = false;
-  bool FModified = false;
   bool FDeleteWarnings = true;
   std::unique_ptr<TMARCView> FView;
   bool FAccountPage = false;

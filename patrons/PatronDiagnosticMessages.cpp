@@ -1,7 +1,6 @@
 #include "patrons/PatronDiagnosticMessages.h"
 
 #include "core/DialogTexts.h"
-#include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
@@ -84,6 +83,29 @@ TListPane *grid(TQuarnellForm &form, const char *name, std::vector<TListColumn> 
   pane->SetColumns(std::move(columns));
   pane->Grid->SetMultiSelect(false);
   return pane;
+}
+
+// The rows of codes 1 and 2 as their controls give them: an emptied control deletes its code's row,
+// a new text adds it after the others.
+std::vector<TListRow> withControls(std::vector<TListRow> reserved, const QString &errorMessage,
+                                   const QString &recallable)
+{
+  for (const auto &[code, text] :
+       {std::pair(errorMessageCode, errorMessage), std::pair(recallableDateCode, recallable)}) {
+    const int wanted = code;
+    const auto entry = std::find_if(reserved.begin(), reserved.end(), [wanted](const TListRow &row) {
+      return row.Fields.value(codeField).toInt() == wanted;
+    });
+    if (text.isEmpty()) {
+      if (entry != reserved.end())
+        reserved.erase(entry);
+    } else if (entry != reserved.end()) {
+      entry->Fields.insert(messageField, text);
+    } else {
+      reserved.push_back({{{codeField, code}, {messageField, text}}});
+    }
+  }
+  return reserved;
 }
 
 std::vector<TListRow> readMessages(TOracleQuery &query)
@@ -240,7 +262,8 @@ TPatronDiagnosticMessagesForm::TPatronDiagnosticMessagesForm(QWidget *owner)
   layout->addWidget(DiagnosticsPageControl);
   layout->addLayout(ui::ButtonRow({SaveButton, CloseButton}));
   // After the pages exist: adding them is no change of the user's.
-  connect(LanguageFilterComboBox, &QComboBox::currentIndexChanged, this, [this] { RefreshButtonClick(); });
+  connect(LanguageFilterComboBox, &QComboBox::currentIndexChanged, this,
+          [this] { LanguageFilterComboBoxChange(); });
   connect(DiagnosticsPageControl, &QTabWidget::currentChanged, this,
           [this] { DiagnosticsPageControlChange(); });
 }
@@ -254,20 +277,36 @@ QString TPatronDiagnosticMessagesForm::LanguageCode(int index)
 
 void TPatronDiagnosticMessagesForm::SyncWithDb()
 {
-  FMessages = std::make_unique<TDiagMessages>(GetSession());
-  ReadMessages(LanguageCode(english));
-  std::vector<TListRow> messages = FMessages->English();
-  FManager = TBlockCodeTranslationManagerFactory::CreateManager();
-  LoadBlockCodes(LanguageCode(english));
-  {
-    const QSignalBlocker blocker(LanguageFilterComboBox);
-    LanguageFilterComboBox->setCurrentIndex(english);
+  if (!FMessages) {
+    FMessages = std::make_unique<TDiagMessages>(GetSession());
+    FManager = TBlockCodeTranslationManagerFactory::CreateManager();
+    {
+      const QSignalBlocker blocker(LanguageFilterComboBox);
+      LanguageFilterComboBox->setCurrentIndex(english);
+    }
+    CurrentLanguageLabel->setText(LanguageFilterComboBox->itemText(english));
+    showLanguage(MessagesPage, LanguageCode(english), true);
+    showLanguage(BlockCodesPage, LanguageCode(english));
+    FDiagnosticsIndex = english;
+    FBlockCodesIndex = english;
+    return;
   }
-  CurrentLanguageLabel->setText(LanguageFilterComboBox->itemText(english));
-  FillDiagnostics(std::move(messages));
-  FillBlockCodes();
-  FDiagnosticsIndex = english;
-  FBlockCodesIndex = english;
+  // Read again after another workstation's change stopped the save: every page and language shows
+  // what is stored.
+  const TPage page = shownPage();
+  const QString shown = FShownLanguage[page];
+  dropKept();
+  showLanguage(page, shown);
+}
+
+TPatronDiagnosticMessagesForm::TPage TPatronDiagnosticMessagesForm::shownPage() const
+{
+  return DiagnosticsPageControl->currentIndex() == 1 ? BlockCodesPage : MessagesPage;
+}
+
+TListPane *TPatronDiagnosticMessagesForm::paneOf(TPage page) const
+{
+  return page == MessagesPage ? MessagesPane : BlockCodesPane;
 }
 
 void TPatronDiagnosticMessagesForm::ShowMessage(const TMessageString *message)
@@ -297,26 +336,6 @@ void TPatronDiagnosticMessagesForm::FillDiagnostics(std::vector<TListRow> rows)
   MessagesPane->SetRows(std::move(rows));
 }
 
-void TPatronDiagnosticMessagesForm::LoadBlockCodes(const QString &languageCode)
-{
-  FManager->LoadLanguage(languageCode);
-  FTranslationsRead->SetSelects(
-      {{QStringLiteral("BLOCK_CODE_TRANSLATION"),
-        QStringLiteral("select * from BLOCK_CODE_TRANSLATION where LANGUAGE_CODE = :LangCode"),
-        {TBind("LangCode", languageCode)}}});
-  FTranslationsRead->Read(GetSession());
-  FBlockCodesLanguage = languageCode;
-}
-
-void TPatronDiagnosticMessagesForm::ReadMessages(const QString &languageCode)
-{
-  FMessagesRead->SetSelects(
-      {{QStringLiteral("PATRON_DIAGNOSTIC_MESSAGE"),
-        QStringLiteral("select * from PATRON_DIAGNOSTIC_MESSAGE where LANGUAGE_CODE = :LangCode"),
-        {TBind("LangCode", languageCode)}}});
-  FMessagesRead->Read(GetSession());
-}
-
 void TPatronDiagnosticMessagesForm::FillBlockCodes()
 {
   std::vector<TListRow> rows;
@@ -325,6 +344,118 @@ void TPatronDiagnosticMessagesForm::FillBlockCodes()
                      {translationField, entry.GetTranslation()},
                      {translatedField, entry.GetTranslated()}}});
   BlockCodesPane->SetRows(std::move(rows));
+}
+
+bool TPatronDiagnosticMessagesForm::shownEdited(TPage page) const
+{
+  if (paneOf(page)->Edited())
+    return true;
+  if (page == BlockCodesPage)
+    return false;
+  const auto stored = [this](int code) {
+    for (const TListRow &row : FReserved)
+      if (row.Fields.value(codeField).toInt() == code)
+        return row.Fields.value(messageField).toString();
+    return QString();
+  };
+  return ErrorMessageMemo->toPlainText() != stored(errorMessageCode) ||
+         Recallable3MEdit->text() != stored(recallableDateCode);
+}
+
+void TPatronDiagnosticMessagesForm::keepShown(TPage page)
+{
+  TListPane *pane = paneOf(page);
+  // A text still in a cell's editor is the person's edit too.
+  if (pane->Grid->IsEditing())
+    pane->Grid->EndEditNode();
+  if (FShownLanguage[page].isNull())
+    return;
+  if (FShownKept[page] || shownEdited(page)) {
+    TKept &kept = FKept[page][FShownLanguage[page]];
+    kept = {pane->Rows(), {}, {}, {}, FShownRead[page], true};
+    if (page == MessagesPage) {
+      kept.Reserved = FReserved;
+      kept.ErrorMessage = ErrorMessageMemo->toPlainText();
+      kept.Recallable = Recallable3MEdit->text();
+    }
+  }
+  FShownLanguage[page] = QString();
+  FShownRead[page] = nullptr;
+  FShownKept[page] = false;
+}
+
+void TPatronDiagnosticMessagesForm::showLanguage(TPage page, const QString &languageCode, bool english)
+{
+  std::map<QString, TKept> &kept = FKept[page];
+  FShownLanguage[page] = languageCode;
+  if (const auto found = kept.find(languageCode); found != kept.end()) {
+    TKept shown = std::move(found->second);
+    kept.erase(found);
+    FShownRead[page] = shown.Read;
+    FShownKept[page] = true;
+    if (page == MessagesPage) {
+      FReserved = std::move(shown.Reserved);
+      MessagesPane->SetRows(std::move(shown.Rows));
+      ErrorMessageMemo->setPlainText(shown.ErrorMessage);
+      Recallable3MEdit->setText(shown.Recallable);
+    } else {
+      BlockCodesPane->SetRows(std::move(shown.Rows));
+    }
+    return;
+  }
+  FShownKept[page] = false;
+  FShownRead[page] = nullptr;
+  TRowsRead *read = freeRowsRead();
+  FShownRead[page] = read;
+  // Read before the rows are shown: a change in between stops the save rather than going unseen.
+  const QString table = page == MessagesPage ? QStringLiteral("PATRON_DIAGNOSTIC_MESSAGE")
+                                             : QStringLiteral("BLOCK_CODE_TRANSLATION");
+  read->SetSelects(
+      {{table,
+        QStringLiteral("select * from ") + table + QStringLiteral(" where LANGUAGE_CODE = :LangCode"),
+        {TBind("LangCode", languageCode)}}});
+  read->Read(GetSession());
+  if (page == MessagesPage) {
+    FillDiagnostics(english ? FMessages->English() : FMessages->Load(languageCode));
+  } else {
+    FManager->LoadLanguage(languageCode);
+    FillBlockCodes();
+  }
+}
+
+void TPatronDiagnosticMessagesForm::bringForward(TPage page, const QString &languageCode)
+{
+  DiagnosticsPageControl->setCurrentIndex(page);
+  for (int index = 0; index < int(languages.size()); ++index)
+    if (LanguageCode(index) == languageCode)
+      LanguageFilterComboBox->setCurrentIndex(index);
+}
+
+TRowsRead *TPatronDiagnosticMessagesForm::freeRowsRead()
+{
+  for (TRowsRead *read : FRowsRead) {
+    bool used = read == FShownRead[MessagesPage] || read == FShownRead[BlockCodesPage];
+    for (const auto &languages : FKept)
+      for (const auto &[code, kept] : languages)
+        used = used || kept.Read == read;
+    if (!used)
+      return read;
+  }
+  FRowsRead.push_back(new TRowsRead(this));
+  return FRowsRead.back();
+}
+
+void TPatronDiagnosticMessagesForm::dropKept()
+{
+  for (auto &languages : FKept)
+    languages.clear();
+  FShownRead = {};
+  FShownKept = {};
+  FShownLanguage = {};
+  for (TRowsRead *read : FRowsRead) {
+    read->SetSelects({});
+    read->Read(GetSession());
+  }
 }
 
 bool TPatronDiagnosticMessagesForm::CheckRows()
@@ -391,89 +522,126 @@ void TPatronDiagnosticMessagesForm::DeleteButtonClick()
   MessagesPane->DeleteSelectedRows({});
 }
 
+void TPatronDiagnosticMessagesForm::writeTranslations(const QString &languageCode,
+                                                      const std::vector<TListRow> &rows)
+{
+  const IBlockCodeTranslationManagerPtr manager = TBlockCodeTranslationManagerFactory::CreateManager();
+  const IListPtr entries = manager->GetTranslations();
+  for (const TListRow &row : rows)
+    entries->Add(TBlockCodeTranslationFactory::Create(
+        row.Fields.value(blockCodeField).toString(), row.Fields.value(translationField).toString(),
+        languageCode, row.Fields.value(translatedField).toBool()));
+  manager->WriteLanguage(languageCode);
+}
+
+void TPatronDiagnosticMessagesForm::writeAll(TSaveScope &scope, const std::vector<TWritten> &written,
+                                             size_t index)
+{
+  if (index == written.size())
+    return;
+  written[index].Read->Write(scope, [&] {
+    written[index].Write();
+    writeAll(scope, written, index + 1);
+  });
+}
+
 void TPatronDiagnosticMessagesForm::SaveButtonClick()
 {
+  // What is still in a cell's editor is saved too.
+  for (TListPane *pane : {MessagesPane, BlockCodesPane})
+    if (pane->Grid->IsEditing())
+      pane->Grid->EndEditNode();
+  const TPage page = shownPage();
   const int language = LanguageFilterComboBox->currentIndex();
-  if (DiagnosticsPageControl->currentIndex() == 1) {
-    const IListPtr entries = FManager->GetTranslations();
-    for (int row = 0; row < BlockCodesPane->RowCount() && row < entries->Count(); ++row) {
-      const auto entry = ItemAs<IBlockCodeTranslation>(entries->IteratorAt(row));
-      entry->SetTranslation(BlockCodesPane->Row(row).Fields.value(translationField).toString());
-      entry->SetTranslated(BlockCodesPane->Row(row).Fields.value(translatedField).toBool());
-    }
-    // A failure is undone and told; translations another workstation changed since they were read
-    // show as stored.
-    SaveInScope(
-        MainDM->MainSession,
-        [&](TSaveScope &scope) {
-          FTranslationsRead->Write(scope, [&] { FManager->WriteLanguage(LanguageCode(language)); });
-        },
-        [&](const std::exception &error) {
-          try {
-            if (MainDM->MainSession->Connected())
-              MainDM->MainSession->Rollback();
-          } catch (const std::exception &) {
-            // Only a lost connection fails here, and the work is gone with it.
-          }
-          TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
-          if (dynamic_cast<const EChangedElsewhere *>(&error))
-            LoadBlockCodes(FBlockCodesLanguage);
-        });
-    FillBlockCodes();
+  if (page == MessagesPage && !CheckRows())
     return;
+  // A language kept with a blank text is shown and told.
+  for (const auto &[code, kept] : FKept[MessagesPage])
+    if (std::any_of(kept.Rows.begin(), kept.Rows.end(), [](const TListRow &row) {
+          return row.Fields.value(messageField).toString().trimmed().isEmpty();
+        })) {
+      const QString blank = code; // shown, it leaves the kept languages
+      bringForward(MessagesPage, blank);
+      CheckRows();
+      return;
+    }
+  std::vector<TWritten> written;
+  std::vector<TListRow> shownReserved;
+  if (page == MessagesPage) {
+    const QString chosen = LanguageFilterComboBox->currentText();
+    if (chosen != CurrentLanguageLabel->text() &&
+        MessageDlg(TranslationCopyToWarning->Caption() + u' ' + chosen + u'?', mtConfirmation, mbOKCancel,
+                   0) != mrOk)
+      return;
+    shownReserved = withControls(FReserved, ErrorMessageMemo->toPlainText(), Recallable3MEdit->text());
+    std::vector<TListRow> rows = MessagesPane->Rows();
+    rows.insert(rows.end(), shownReserved.begin(), shownReserved.end());
+    // Saved over the language shown, the messages another workstation changed since they were read
+    // stop the save; copied to another language, that language's are replaced as the user confirmed.
+    written.push_back(
+        {FShownRead[page], [this, rows, code = LanguageCode(language)] { FMessages->Save(code, rows); }});
+  } else {
+    written.push_back({FShownRead[page], [rows = BlockCodesPane->Rows(), code = LanguageCode(language)] {
+                         writeTranslations(code, rows);
+                       }});
   }
-  if (!CheckRows())
-    return;
-  const QString chosen = LanguageFilterComboBox->currentText();
-  if (chosen != CurrentLanguageLabel->text() &&
-      MessageDlg(TranslationCopyToWarning->Caption() + u' ' + chosen + u'?', mtConfirmation, mbOKCancel, 0) !=
-          mrOk)
-    return;
-  // An emptied control deletes its code's row; a new text adds it after the others.
-  const auto keep = [this](int code, const QString &text) {
-    const auto entry = std::find_if(FReserved.begin(), FReserved.end(), [code](const TListRow &row) {
-      return row.Fields.value(codeField).toInt() == code;
-    });
-    if (text.isEmpty()) {
-      if (entry != FReserved.end())
-        FReserved.erase(entry);
-    } else if (entry != FReserved.end()) {
-      entry->Fields.insert(messageField, text);
-    } else {
-      FReserved.push_back({{{codeField, code}, {messageField, text}}});
+  // The languages of either page the person edited and left stay his to save.
+  for (const TPage kept : {MessagesPage, BlockCodesPage})
+    for (const auto &entry : FKept[kept]) {
+      const QString code = entry.first;
+      const TKept &language = entry.second;
+      std::vector<TListRow> rows = language.Rows;
+      if (kept == MessagesPage) {
+        const std::vector<TListRow> reserved =
+            withControls(language.Reserved, language.ErrorMessage, language.Recallable);
+        rows.insert(rows.end(), reserved.begin(), reserved.end());
+        written.push_back({language.Read, [this, rows, code] { FMessages->Save(code, rows); }});
+      } else {
+        written.push_back({language.Read, [rows, code] { writeTranslations(code, rows); }});
+      }
     }
-  };
-  keep(errorMessageCode, ErrorMessageMemo->toPlainText());
-  keep(recallableDateCode, Recallable3MEdit->text());
-  std::vector<TListRow> rows = MessagesPane->Rows();
-  rows.insert(rows.end(), FReserved.begin(), FReserved.end());
-  // Saved over the language shown, the messages another workstation changed since they were read
-  // stop the save; copied to another language, that language's are replaced as the user confirmed.
-  RunSave(
-      [&](TSaveScope &scope) {
-        FMessagesRead->Write(scope, [&] { FMessages->Save(LanguageCode(language), rows); });
-      },
-      {.Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)}, true);
+  const bool saved =
+      RunSave([&](TSaveScope &scope) { writeAll(scope, written, 0); }, {.Other = DbNotUpdatedText()}, true);
+  if (!saved)
+    return;
+  // Stored now: the languages kept are read afresh when shown again.
+  for (auto &languages : FKept)
+    languages.clear();
+  FShownKept[page] = false;
+  paneOf(page)->SaveEnded(true);
+  if (page == MessagesPage)
+    FReserved = std::move(shownReserved);
 }
 
 void TPatronDiagnosticMessagesForm::RefreshButtonClick()
 {
-  const int language = LanguageFilterComboBox->currentIndex();
-  if (DiagnosticsPageControl->currentIndex() == 0) {
-    ReadMessages(LanguageCode(language));
-    FillDiagnostics(FMessages->Load(LanguageCode(language)));
-  } else {
-    LoadBlockCodes(LanguageCode(language));
-    FillBlockCodes();
-  }
+  // The page's language read again as stored: the edits made in it are given up, as asked.
+  const TPage page = shownPage();
+  if (paneOf(page)->Grid->IsEditing())
+    paneOf(page)->Grid->CancelEditNode();
+  FKept[page].erase(LanguageCode(LanguageFilterComboBox->currentIndex()));
+  FShownKept[page] = false;
+  FShownRead[page] = nullptr;
+  showLanguage(page, LanguageCode(LanguageFilterComboBox->currentIndex()));
+  CurrentLanguageLabel->setText(LanguageFilterComboBox->currentText());
+}
+
+void TPatronDiagnosticMessagesForm::LanguageFilterComboBoxChange()
+{
+  const TPage page = shownPage();
+  keepShown(page);
+  showLanguage(page, LanguageCode(LanguageFilterComboBox->currentIndex()));
   CurrentLanguageLabel->setText(LanguageFilterComboBox->currentText());
 }
 
 void TPatronDiagnosticMessagesForm::DiagnosticsPageControlChange()
 {
+  // Each page keeps its own language; the page left keeps its edits.
+  const TPage page = shownPage();
+  keepShown(page == MessagesPage ? BlockCodesPage : MessagesPage);
   {
     const QSignalBlocker blocker(LanguageFilterComboBox);
-    if (DiagnosticsPageControl->currentIndex() == 0) {
+    if (page == MessagesPage) {
       FBlockCodesIndex = LanguageFilterComboBox->currentIndex();
       LanguageFilterComboBox->setCurrentIndex(FDiagnosticsIndex);
     } else {
@@ -481,5 +649,7 @@ void TPatronDiagnosticMessagesForm::DiagnosticsPageControlChange()
       LanguageFilterComboBox->setCurrentIndex(FBlockCodesIndex);
     }
   }
-  RefreshButtonClick();
+  keepShown(page);
+  showLanguage(page, LanguageCode(LanguageFilterComboBox->currentIndex()));
+  CurrentLanguageLabel->setText(LanguageFilterComboBox->currentText());
 }

@@ -1,7 +1,8 @@
 // "Patron Diagnostic Messages": one language at a time, the numbered messages the circulation
 // programs show a patron, and the translations of the block codes. Codes 1 and 2 are edited in
-// their own controls, never in the grid. A save replaces the language's rows as a whole; a failed
-// save is told and the dialog keeps the user's rows.
+// their own controls, never in the grid. The edits of each page and language are kept while the
+// person looks at another page or language; Save writes them all in one unit, each language's rows
+// replaced as a whole; a failed save is told and the dialog keeps the user's rows.
 #pragma once
 
 #include "circulation/BlockCodeTranslation.h"
@@ -9,6 +10,9 @@
 #include "core/RowsRead.h"
 
 #include <QString>
+#include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -19,6 +23,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class TMessageString;
 class TOracleSession;
+class TSaveScope;
 
 // The messages of a language as rows of their CODE and MESSAGE, in code order.
 class TDiagMessages {
@@ -68,13 +73,48 @@ public:
   TMessageString *const TranslationCopyToWarning;
 
 private:
+  // The two pages, in their order.
+  enum TPage { MessagesPage, BlockCodesPage };
+  // One language's rows of a page as the person left them: kept from his first edit until Save,
+  // Close or Refresh, whatever page or language he looks at meanwhile, with the stored rows as
+  // read, which their save compares. A language left unedited is read afresh when shown again.
+  struct TKept {
+    std::vector<TListRow> Rows;
+    // The messages page's: codes 1 and 2 as read, and the texts of their controls.
+    std::vector<TListRow> Reserved;
+    QString ErrorMessage;
+    QString Recallable;
+    TRowsRead *Read = nullptr;
+    bool Edited = false;
+  };
+  // A language's rows Save writes, inside the check of the rows read.
+  struct TWritten {
+    TRowsRead *Read;
+    std::function<void()> Write;
+  };
+
+  TPage shownPage() const;
+  TListPane *paneOf(TPage page) const;
   // The rows of codes 1 and 2 out of the grid, their texts into their controls.
   void FillDiagnostics(std::vector<TListRow> rows);
   void FillBlockCodes();
-  // The block codes of the language, its stored translations first, read for the save.
-  void LoadBlockCodes(const QString &languageCode);
-  // Reads the stored messages of the language as the save compares them, before they are shown.
-  void ReadMessages(const QString &languageCode);
+  // Whether the page shows other rows (or, on the messages page, other texts of codes 1 and 2)
+  // than it read, a text typed into a cell's editor among them.
+  bool shownEdited(TPage page) const;
+  // The page's language as shown: kept when the person edited it; else its rows read go free.
+  void keepShown(TPage page);
+  // Shows the page in the language: its kept rows, else those stored (read for the save's check
+  // first). `english` reads the English messages as the dialog opens.
+  void showLanguage(TPage page, const QString &languageCode, bool english = false);
+  // Shows a kept language on its page (a check of its rows refused the save).
+  void bringForward(TPage page, const QString &languageCode);
+  // Every kept language given up and every block of rows read free.
+  void dropKept();
+  TRowsRead *freeRowsRead();
+  // Writes the rows from `index` on, each inside the check of the rows it read.
+  void writeAll(TSaveScope &scope, const std::vector<TWritten> &written, size_t index);
+  // Replaces the language's translations by the rows marked translated.
+  static void writeTranslations(const QString &languageCode, const std::vector<TListRow> &rows);
   // False (told, after a beep) when a grid row's text is blank.
   bool CheckRows();
   void StoreMessage(TListRow &row, int column, const QString &text);
@@ -83,18 +123,21 @@ private:
   void DeleteButtonClick();
   void SaveButtonClick();
   void RefreshButtonClick();
+  void LanguageFilterComboBoxChange();
   void DiagnosticsPageControlChange();
   void ShowMessage(const TMessageString *message);
 
   std::unique_ptr<TDiagMessages> FMessages;
   IBlockCodeTranslationManagerPtr FManager;
-  // The stored translations of the language the block codes were loaded in, as read: the codes'
-  // save writes them back.
-  TRowsRead *const FTranslationsRead = new TRowsRead(this);
-  // The stored messages of the language shown, as read: the messages' save replaces a language's.
-  TRowsRead *const FMessagesRead = new TRowsRead(this);
-  QString FBlockCodesLanguage;
-  // The rows of codes 1 and 2, written after the grid's.
+  // Each page's kept languages by language code; the language it shows and the rows read of it.
+  std::array<std::map<QString, TKept>, 2> FKept;
+  std::array<QString, 2> FShownLanguage;
+  std::array<TRowsRead *, 2> FShownRead = {};
+  std::array<bool, 2> FShownKept = {};
+  // The blocks of rows read, kept for the dialog's life and reused.
+  std::vector<TRowsRead *> FRowsRead;
+  // The rows of codes 1 and 2 of the language the messages page shows, as read; written after the
+  // grid's.
   std::vector<TListRow> FReserved;
   int FDiagnosticsIndex = 8;
   int FBlockCodesIndex = 8;

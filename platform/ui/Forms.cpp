@@ -4,12 +4,16 @@
 #include "platform/ui/BulkFill.h"
 #include "platform/ui/PastedText.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -428,6 +432,77 @@ static void ShowFocused(TForm &form)
     }
 }
 
+// The edits and memos of the form itself, not those of a form inside it.
+template <class T> static QList<T *> ownEdits(const TForm *form)
+{
+  QList<T *> edits = form->findChildren<T *>();
+  edits.removeIf([form](T *edit) { return ui::FindForm(edit) != form; });
+  return edits;
+}
+
+static const char *const typingWatched = "quarnellTypingWatched";
+static const char *const typedInto = "quarnellTyped";
+
+// Notes typing in the edit or memo: typed, pasted, cut or undone; a text the program sets is no
+// typing.
+static void watchEdit(QWidget *widget)
+{
+  if (widget->property(typingWatched).toBool())
+    return;
+  if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+    edit->setProperty(typingWatched, true);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->setProperty(typedInto, true); });
+  } else if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) {
+    memo->setProperty(typingWatched, true);
+    // A text the program sets leaves the document unmodified.
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
+      if (memo->document()->isModified())
+        memo->setProperty(typedInto, true);
+    });
+  }
+}
+
+void TForm::watchTyping()
+{
+  for (QLineEdit *edit : ownEdits<QLineEdit>(this))
+    watchEdit(edit);
+  for (QPlainTextEdit *memo : ownEdits<QPlainTextEdit>(this))
+    watchEdit(memo);
+  if (property(typingWatched).toBool())
+    return;
+  setProperty(typingWatched, true);
+  // An edit made later (a cell's editor) is watched when it gets the focus, before it is typed into.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    if (now && ui::FindForm(now) == this)
+      watchEdit(now);
+  });
+}
+
+bool TForm::EditsTyped() const
+{
+  for (const QLineEdit *edit : ownEdits<QLineEdit>(this)) {
+    // A cell's editor that closed holds nothing more: its cell has the text, or not.
+    const bool closedCellEditor = !edit->isVisibleTo(edit->window()) &&
+                                  qobject_cast<const QAbstractItemView *>(
+                                      edit->parentWidget() ? edit->parentWidget()->parentWidget() : nullptr);
+    if (edit->property(typedInto).toBool() && edit->isModified() && !edit->isReadOnly() && !closedCellEditor)
+      return true;
+  }
+  for (const QPlainTextEdit *memo : ownEdits<QPlainTextEdit>(this))
+    if (memo->property(typedInto).toBool() && memo->document()->isModified() && !memo->isReadOnly())
+      return true;
+  return false;
+}
+
+void TForm::ForgetTyped()
+{
+  // The edits' own modified flags stay theirs (a date edit takes a typed date by it).
+  for (QLineEdit *edit : ownEdits<QLineEdit>(this))
+    edit->setProperty(typedInto, false);
+  for (QPlainTextEdit *memo : ownEdits<QPlainTextEdit>(this))
+    memo->setProperty(typedInto, false);
+}
+
 void TForm::StartModal()
 {
   FModalResult = mrNone;
@@ -435,6 +510,8 @@ void TForm::StartModal()
   FModal = true;
   modalForms().emplace_back(this);
   ui::RunHandler([this] { FormShow(); });
+  // After the show hook: what it puts into the edits is no typing.
+  watchTyping();
   if (FModal) {
     ui::SizeLongCombos(*this);
     GrowToContent(*this);
@@ -446,6 +523,7 @@ void TForm::StartModal()
 void TForm::Show()
 {
   ui::RunHandler([this] { FormShow(); });
+  watchTyping();
   ui::SizeLongCombos(*this);
   GrowToContent(*this);
   FitToScreen(*this);

@@ -146,6 +146,15 @@ public:
   QList<QObject *> Components() const { return FComponents->Components(); }
   QObject *FindComponent(const QString &name) const { return FComponents->FindComponent(name); }
 
+  // Whether one of the form's edits or memos holds a text the person typed since the form showed
+  // or ForgetTyped: it counts as soon as it is typed, before the edit is left, whatever the form
+  // does with it when it is left; an edit made after the form showed (a cell's editor) counts from
+  // when it gets the focus, and no longer once the program sets its text or the cell's editor
+  // closes.
+  bool EditsTyped() const;
+  // What the edits hold counts as untyped again: it was stored, or the form showed its data anew.
+  void ForgetTyped();
+
   // For the interaction implementations: the modal run. StartModal resets the modal result, runs
   // the show hook and shows the form; the form then stays modal until its modal result closes it.
   void StartModal();
@@ -180,6 +189,9 @@ public slots:
 private:
   void CloseModal();
   void BeforeDestruction();
+  // Notes typing in the form's edits and memos (each watched once), and in an edit that gets the
+  // focus later.
+  void watchTyping();
 
   ui::ComponentList *FComponents;
   TModalResult FModalResult = mrNone;

@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTest>
 #include <functional>
 
 using namespace shellcoretest;
@@ -28,6 +30,8 @@ public:
     SetName("TestParameterDlg");
     NameEdit = new QLineEdit(this);
     NameEdit->setObjectName("NameEdit");
+    NotesMemo = new QPlainTextEdit(this);
+    NotesMemo->setObjectName("NotesMemo");
     OptionsBox = new QGroupBox("Options", this);
     OptionsBox->setObjectName("OptionsBox");
     NestedCancel = new TButton("Cancel", OptionsBox);
@@ -52,6 +56,7 @@ public:
   void SyncWithDb() override { ++Syncs; }
 
   QLineEdit *NameEdit;
+  QPlainTextEdit *NotesMemo;
   QGroupBox *OptionsBox;
   TButton *NestedCancel;
   TButton *OKBtn;
@@ -570,6 +575,46 @@ TEST_F(QuarnellFormTest, InSavepointModeAWaitingDialogLocksNoOtherWorkstation)
   EXPECT_EQ(testsupport::Rows(other, "select INSTITUTION_ID from INSTITUTION order by 1"),
             QStringList({"1", "3"}));
   EXPECT_EQ(testsupport::Rows(other, "select LOCATION_ID from LOCATION order by 1"), QStringList{"10001"});
+}
+
+// Where a dialog notices it has changes: a text typed into an edit or a memo counts as soon as it
+// is typed, before the edit is left, whatever way out follows; what the program puts into them
+// does not; a save, or the dialog's own word, makes what they hold count as stored again.
+TEST_F(QuarnellFormTest, ATextTypedIsAChangeBeforeItsEditIsLeft)
+{
+  TTestParameterDlg *dlg = CreateDialog();
+  dlg->Show();
+  EXPECT_FALSE(dlg->Modified());
+  dlg->NameEdit->setText("Main");
+  dlg->NameEdit->clear();
+  dlg->NotesMemo->setPlainText("Set by the program");
+  dlg->NotesMemo->clear();
+  EXPECT_FALSE(dlg->Modified()) << "set by the program";
+
+  QTest::keyClicks(dlg->NameEdit, "x");
+  EXPECT_TRUE(dlg->EditsTyped());
+  EXPECT_TRUE(dlg->Modified());
+  EXPECT_TRUE(dlg->RunSave([](TSaveScope &) {}, {}));
+  EXPECT_FALSE(dlg->Modified()) << "saved";
+
+  QTest::keyClicks(dlg->NotesMemo, "y");
+  EXPECT_TRUE(dlg->Modified());
+  dlg->SetModified(false);
+  EXPECT_FALSE(dlg->Modified());
+  dlg->SetModified();
+  EXPECT_TRUE(dlg->Modified()) << "the dialog's own change";
+  dlg->SetModified(false);
+
+  // An edit made after the dialog showed counts while it has the focus.
+  if (!testsupport::showActive(dlg))
+    GTEST_SKIP() << "the window manager did not activate the window";
+  auto *later = new QLineEdit(dlg);
+  later->setText("Made later");
+  later->show();
+  later->setFocus();
+  EXPECT_FALSE(dlg->Modified());
+  QTest::keyClicks(later, "z");
+  EXPECT_TRUE(dlg->Modified());
 }
 
 TEST_F(QuarnellFormTest, FramesGetTheSessionBeforeTheDialogLoads)

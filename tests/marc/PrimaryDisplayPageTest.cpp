@@ -587,6 +587,51 @@ TEST_F(PrimaryDisplayPageTest, AValueWithABlankShowsAndKeepsItsTranslationApart)
                });
 }
 
+// A linking entry code typed over the stored one is a change of the view as soon as it is typed,
+// the edit still holding the focus: every way out that would drop it asks first (File > Exit,
+// File > Open, Escape, the close box, Cancel), and Save to file writes the code shown.
+TEST_F(PrimaryDisplayPageTest, ATypedLinkingEntryCodeIsAChangeWhateverWayOutFollows)
+{
+  const QString question = "The view has been modified.  Do you wish to exit without saving your changes?";
+  const QByteArray link = " \\f %t* \\j Exists \\m 20 \\r BR \\p 0 \\s 760";
+  openViewFile({{"100", "", "\\a Series \\b 780****" + link}}, [&](TMARCViewEditForm &editor,
+                                                                   TPrimaryDisplayPage &page) {
+    page.PrimaryTagLabelListBox->setCurrentRow(0);
+    ASSERT_TRUE(page.LinkingEntryFieldsMARCCodeEdit->isEnabled());
+    ASSERT_EQ(page.LinkingEntryFieldsMARCCodeEdit->text(), "760");
+    EXPECT_FALSE(editor.Modified());
+    page.LinkingEntryFieldsMARCCodeEdit->setFocus();
+    type(page.LinkingEntryFieldsMARCCodeEdit, "w");
+    EXPECT_TRUE(editor.Modified());
+
+    const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+        {"File > Exit", [&] { editor.ExitMenuItem->trigger(); }},
+        {"File > Open", [&] { editor.OpenMenuItem->trigger(); }},
+        {"Escape", [&] { QTest::keyClick(page.LinkingEntryFieldsMARCCodeEdit, Qt::Key_Escape); }},
+        {"the close box", [&] { editor.close(); }},
+        {"Cancel", [&] { editor.CancelButton->click(); }},
+    };
+    for (const auto &[name, take] : ways) {
+      SCOPED_TRACE(name);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrNo);
+      take();
+      EXPECT_EQ(Scripted().Messages(), QStringList{question});
+      EXPECT_TRUE(Scripted().Requests(testsupport::Request::OpenFile).empty()) << "no file is asked for";
+      EXPECT_TRUE(editor.isVisible());
+      EXPECT_EQ(page.LinkingEntryFieldsMARCCodeEdit->text(), "w");
+    }
+
+    // The file holds the code shown.
+    Scripted().ClearRequests();
+    editor.SaveToFileMenuItem->trigger();
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+    EXPECT_FALSE(editor.Modified());
+    const std::unique_ptr<TMARCView> saved = TMARCView::CreateFromFile(editor.View()->FileName());
+    EXPECT_EQ(saved->GetLinkingEntryCode(0), "w");
+  });
+}
+
 TEST_F(PrimaryDisplayPageTest, AnEditOnThePageIsStoredWithTheView)
 {
   if (!MainDM->AppLoggedOn)

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -31,6 +32,7 @@ const QString truncated =
     QStringLiteral("The description limit is 200 characters.  Your value will be truncated.");
 const QString translationLimit = QStringLiteral("Please limit the description to 80 characters.");
 
+constexpr int danish = 6;
 constexpr int german = 11;
 
 // The demo's English messages: code 1 and 2 in their controls, 500, 1001 and 1002 in the grid.
@@ -239,6 +241,91 @@ TEST_F(PatronDiagnosticMessagesTest, BlockCodesShowUntranslatedWithAStarAndWrite
   EXPECT_EQ(Rows("select BLOCK_CODE_ID, TRANSLATION from BLOCK_CODE_TRANSLATION where LANGUAGE_CODE = 'de' "
                  "order by 1"),
             QStringList({"1|Überfällige Medien", "2|" + QString(80, u'z'), "XB|Adresse unbekannt"}));
+}
+
+// The edits of a page and language stay while the person looks at another page or language:
+// message 500 retyped (its cell left, or its editor still open) and the 3M error message typed,
+// then the Block Codes page or German looked at and English shown again, still show what was typed,
+// and Save stores it.
+TEST_F(PatronDiagnosticMessagesTest, EditsStayWhileAnotherPageOrLanguageIsLookedAt)
+{
+  const struct {
+    const char *way;
+    std::function<void(TPatronDiagnosticMessagesForm &)> away;
+    std::function<void(TPatronDiagnosticMessagesForm &)> back;
+  } ways[] = {
+      {"the Block Codes page", [](auto &dlg) { dlg.DiagnosticsPageControl->setCurrentIndex(1); },
+       [](auto &dlg) { dlg.DiagnosticsPageControl->setCurrentIndex(0); }},
+      {"German", [](auto &dlg) { language(dlg, german); }, [](auto &dlg) { language(dlg, 8); }},
+  };
+  for (const auto &way : ways)
+    for (const bool left : {true, false}) {
+      SCOPED_TRACE(std::string(way.way) + (left ? ", the cell left" : ", its editor open"));
+      openFresh([&](TPatronDiagnosticMessagesForm &dlg) {
+        TVirtualStringTree *tree = dlg.PatronDiagTree;
+        if (left) {
+          type(tree, 0, 1, "Card renewed");
+        } else {
+          tree->EditNode(TListDriver(tree).Node(0), 1);
+          auto *editor = qobject_cast<QLineEdit *>(tree->EditLink()->Control());
+          ASSERT_NE(editor, nullptr);
+          editor->selectAll();
+          QTest::keyClicks(editor, "Card renewed");
+        }
+        dlg.ErrorMessageMemo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(dlg.ErrorMessageMemo, " Now.");
+        way.away(dlg);
+        way.back(dlg);
+        EXPECT_EQ(grid(tree).value(0), "500|Card renewed");
+        EXPECT_EQ(dlg.ErrorMessageMemo->toPlainText(), "Please see a staff member. Now.");
+        dlg.SaveButton->click();
+        EXPECT_TRUE(Scripted().Messages().isEmpty());
+      });
+      EXPECT_EQ(stored("en"), QStringList({"1|Please see a staff member. Now.", "2|May be recalled after",
+                                           "500|Card renewed", "1001|Too many items on loan",
+                                           "1002|Fines exceed the limit"}));
+    }
+}
+
+// One Save writes the edits of every page and language the person made; Close writes none, and
+// Refresh reads the language shown again as stored.
+TEST_F(PatronDiagnosticMessagesTest, OneSaveWritesTheEditsOfEveryPageAndLanguage)
+{
+  const QString translations = "select BLOCK_CODE_ID, TRANSLATION from BLOCK_CODE_TRANSLATION where "
+                               "LANGUAGE_CODE = 'de' order by 1";
+  const QStringList storedTranslations = Rows(translations);
+  const QStringList storedEnglish = stored("en");
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "Save" : "Close");
+    openFresh([&](TPatronDiagnosticMessagesForm &dlg) {
+      type(dlg.PatronDiagTree, 0, 1, "Card renewed");
+      language(dlg, danish);
+      QTest::keyClicks(dlg.Recallable3MEdit, "Tilbagekaldes efter");
+      dlg.DiagnosticsPageControl->setCurrentIndex(1);
+      language(dlg, german);
+      type(dlg.BlockCodesTree, 3, 1, "Verlorene Medien");
+      dlg.DiagnosticsPageControl->setCurrentIndex(0);
+      EXPECT_EQ(dlg.CurrentLanguageLabel->text(), "Danish");
+      EXPECT_EQ(dlg.Recallable3MEdit->text(), "Tilbagekaldes efter");
+      (save ? dlg.SaveButton : dlg.CloseButton)->click();
+      EXPECT_TRUE(Scripted().Messages().isEmpty());
+    });
+    if (save) {
+      EXPECT_EQ(stored("en").value(2), "500|Card renewed");
+      EXPECT_EQ(stored("da"), QStringList{"2|Tilbagekaldes efter"});
+      EXPECT_EQ(Rows(translations),
+                QStringList({"1|Überfällige Medien", "3|Verlorene Medien", "XB|Adresse unbekannt"}));
+    } else {
+      EXPECT_EQ(stored("en"), storedEnglish);
+      EXPECT_TRUE(stored("da").isEmpty());
+      EXPECT_EQ(Rows(translations), storedTranslations);
+    }
+  }
+  openFresh([&](TPatronDiagnosticMessagesForm &dlg) {
+    type(dlg.PatronDiagTree, 0, 1, "Card renewed");
+    dlg.RefreshButton->click();
+    EXPECT_EQ(grid(dlg.PatronDiagTree).value(0), "500|Card expired");
+  });
 }
 
 // Another workstation adds, changes or deletes an English message while the dialog shows them: the

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -423,6 +424,56 @@ TEST_F(ListPaneTest, AnAddWithoutANewIdIsRefusedAndTold)
 }
 
 // A delete the source refuses and tells itself keeps its row, told once; the other rows go.
+// A list counts as edited, and its dialog as changed, from the first text typed into a cell's
+// editor, before the editor closes; so it does with a cell stored, a row added or a delete pending,
+// until the rows are loaded or saved again.
+TEST_F(ListPaneTest, AListIsEditedFromTheFirstTextTypedIntoACell)
+{
+  open([&](TTestShelvesDlg &dlg) {
+    TListPane &codes = *dlg.Codes;
+    EXPECT_FALSE(codes.Edited());
+    EXPECT_FALSE(dlg.Modified());
+    const struct {
+      const char *change;
+      std::function<void()> make;
+    } changes[] = {
+        {"a text typed, the editor open",
+         [&] {
+           codes.EditCell(0, 0);
+           QTest::keyClicks(codes.Grid->EditLink()->Control(), "X");
+         }},
+        {"a cell stored", [&] { TListDriver(codes.Grid).Type(0, 0, "ARX"); }},
+        {"a row added", [&] { codes.AddRow(); }},
+        {"a delete pending",
+         [&] {
+           TListDriver(codes.Grid).Select({2});
+           codes.DeleteSelectedRows({.Other = "Not deleted"});
+         }},
+    };
+    for (const auto &change : changes) {
+      SCOPED_TRACE(change.change);
+      change.make();
+      EXPECT_TRUE(codes.Edited());
+      EXPECT_TRUE(dlg.Modified());
+      if (codes.Grid->IsEditing())
+        codes.Grid->CancelEditNode();
+      dlg.DiscardPendingWork();
+      codes.Load();
+      EXPECT_FALSE(codes.Edited());
+      EXPECT_FALSE(dlg.Modified());
+    }
+    // Opening an editor and closing it unchanged is no edit; a save leaves the rows unedited.
+    codes.EditCell(1, 0);
+    codes.Grid->EndEditNode();
+    EXPECT_FALSE(codes.Edited());
+    TListDriver(codes.Grid).Type(1, 0, "MUX");
+    dlg.SaveButton->click();
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+    EXPECT_FALSE(codes.Edited());
+    EXPECT_FALSE(dlg.Modified());
+  });
+}
+
 TEST_F(ListPaneTest, ARowTheSourceRefusesToDeleteStaysToldByTheSourceAlone)
 {
   open([&](TTestShelvesDlg &dlg) {
