@@ -17,6 +17,11 @@ void TCPCopyContext::LogNormalMessage(const QString &text)
   Report.AddMessage(text, TCPParameterReport::Black);
 }
 
+void TCPCopyContext::LogNote(const QString &text)
+{
+  Report.AddSubItem(text, TCPParameterReport::Black);
+}
+
 void TCPCopyContext::LogError(const QString &text)
 {
   Report.AddSubItem(text, TCPParameterReport::Blue);
@@ -43,6 +48,13 @@ void TCPCopyContext::DeletePrunesDeferred(TOracleSession &target)
   TOracleQuery query;
   query.SetSession(&target);
   for (const TDeferredPrune &prune : deferred) {
+    if (prune.Named) {
+      const QString named = prune.Named(target);
+      if (!named.isEmpty()) {
+        LogError(named);
+        continue;
+      }
+    }
     query.Clear();
     query.SQL().Add(prune.Statement);
     for (const TDeferredPrune::TKey &key : prune.Keys) {

@@ -4,6 +4,7 @@
 // each of its openings and overrides the display hooks.
 #pragma once
 
+#include "copyparams/CPNumbering.h"
 #include "copyparams/CPParameterReport.h"
 
 #include "platform/oracle/Query.h"
@@ -39,6 +40,9 @@ struct TDeferredPrune {
   // What goes with the row once it is deleted (a pattern's timetable, a printer's print job), on
   // the target's session; a failure of it fails the run.
   std::function<void(TOracleSession &)> After;
+  // What still names the row without a key when its delete comes (empty: nothing does); a row
+  // something names is kept and told.
+  std::function<QString(TOracleSession &)> Named;
 };
 
 // A source user and the target user of the same name (a free id when the target has none).
@@ -60,6 +64,8 @@ public:
   // The heading line of one copy (black), shown as the copy in progress when it is not empty.
   void LogParameterHeading(const QString &text);
   void LogNormalMessage(const QString &text);
+  // A line below the last list line that tells what the copy decided (black).
+  void LogNote(const QString &text);
   // A row whose write or delete failed (blue).
   void LogError(const QString &text);
   // A copy or the run that failed (red).
@@ -93,6 +99,8 @@ public:
   int ReverseGetEquivalentUser(int targetUserId) const;
 
   TCPParameterReport Report;
+  // How the two databases numbered the records of each table, decided once per run.
+  TCPNumbering Numbering{*this};
   std::vector<TDBConstraintRecord> Constraints;
   std::vector<TUserIdLink> UserLinks;
   // The user id written into user columns when UseDefaultUserId is set, instead of mapping ids.

@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <span>
@@ -304,27 +303,6 @@ QString anyOf(const QStringList &conditions)
          anyOf(conditions.sliced(half)) + QLatin1Char(')');
 }
 
-// A key value as text that equal keys share: a number whatever type holds it, a date to the
-// millisecond, text as it is.
-QString keyText(const QVariant &value)
-{
-  switch (value.typeId()) {
-  case QMetaType::Int:
-  case QMetaType::LongLong:
-  case QMetaType::Double: {
-    // A whole number is written as one (the common key, and much cheaper than a double's digits).
-    const double number = value.toDouble();
-    if (number == std::trunc(number) && std::abs(number) < 9e15)
-      return QStringLiteral("n") + QString::number(qint64(number));
-    return QStringLiteral("n") + QString::number(number, 'g', 17);
-  }
-  case QMetaType::QDateTime:
-    return QStringLiteral("d") + value.toDateTime().toString(Qt::ISODateWithMs);
-  default:
-    return value.isNull() ? QStringLiteral("null") : QStringLiteral("s") + value.toString();
-  }
-}
-
 // A record whose id other rows of the target name, and what tells one record from another: each
 // database numbers its own records, so that a source row may come with the id of another record
 // of the target. Written over it, the source's record would take over what belonged to the
@@ -466,7 +444,7 @@ public:
         record.description << indent + query.FieldName(i) + QStringLiteral(": ") + query.FieldAsString(i);
       }
       record.keyType = query.FieldType(0);
-      const QString key = keyText(record.values.first());
+      const QString key = CopyKeyText(record.values.first());
       FByIdentity[identityText(record.values.mid(1))] << key;
       FRecords.insert(key, record);
     }
@@ -483,15 +461,15 @@ public:
       return QString();
     const int keyField = sourceQuery.FieldIndex(FKeyColumn);
     const auto found = FRecords.constFind(
-        keyText(sourceQuery.FieldIsNull(keyField) ? QVariant() : sourceQuery.Field(keyField)));
+        CopyKeyText(sourceQuery.FieldIsNull(keyField) ? QVariant() : sourceQuery.Field(keyField)));
     if (found == FRecords.cend())
       return QString();
     const TRecord &former = *found;
     bool same = true;
     for (int i = 0; i < FIdentity.size() && same; ++i) {
       const int field = sourceQuery.FieldIndex(FIdentity[i]);
-      same = keyText(sourceQuery.FieldIsNull(field) ? QVariant() : sourceQuery.Field(field)) ==
-             keyText(former.values[i + 1]);
+      same = CopyKeyText(sourceQuery.FieldIsNull(field) ? QVariant() : sourceQuery.Field(field)) ==
+             CopyKeyText(former.values[i + 1]);
     }
     // A row of the same id that only changed is the same record: it keeps what belongs to it.
     if (same || !numberedApart(sourceQuery, former))
@@ -545,7 +523,7 @@ private:
   {
     QString text;
     for (const QVariant &value : values)
-      text += keyText(value) + QLatin1Char('\x1F');
+      text += CopyKeyText(value) + QLatin1Char('\x1F');
     return text;
   }
   // Whether the two databases plainly numbered the record apart: the target held the source row's
@@ -558,7 +536,7 @@ private:
       const int field = sourceQuery.FieldIndex(name);
       values << (sourceQuery.FieldIsNull(field) ? QVariant() : sourceQuery.Field(field));
     }
-    const QString formerKey = keyText(former.values.first());
+    const QString formerKey = CopyKeyText(former.values.first());
     for (const QString &key : FByIdentity.value(identityText(values)))
       if (key != formerKey)
         return true;
@@ -623,7 +601,7 @@ private:
 // looks its row up in the source.
 class TKeptIds {
 public:
-  TKeptIds(const QString &tableName, TOracleSession *source, TOracleSession *target)
+  TKeptIds(const QString &tableName, TCPNumbering &numbering, TOracleSession *source, TOracleSession *target)
   {
     const QString bare = bareTableName(tableName).toUpper();
     // The columns that choose a record: the table's foreign keys of one column, and the columns
@@ -654,7 +632,8 @@ public:
           parents.insert(QString::fromLatin1(rows.column), QString::fromLatin1(record.table));
     QHash<QString, std::shared_ptr<const TIds>> byParent;
     for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
-      if (it.value() == bare)
+      // A table numbered by a sequence of its own is matched as the run decided for it.
+      if (it.value() == bare || numbering.Decide(it.value(), *source, *target))
         continue;
       auto found = byParent.find(it.value());
       if (found == byParent.end())
@@ -683,7 +662,7 @@ public:
     const auto ids = FColumns.constFind(column.toUpper());
     if (value.isNull() || ids == FColumns.cend())
       return false;
-    const QString key = keyText(value);
+    const QString key = CopyKeyText(value);
     return (**ids).toTarget.contains(key) && !(**ids).toSource.contains(key);
   }
 
@@ -699,7 +678,7 @@ private:
     const auto ids = FColumns.constFind(column.toUpper());
     if (value.isNull() || ids == FColumns.cend())
       return value;
-    return ((**ids).*direction).value(keyText(value), value);
+    return ((**ids).*direction).value(CopyKeyText(value), value);
   }
 
   // The records of the table both databases hold under different ids, matched by the values of
@@ -737,10 +716,10 @@ private:
         for (rows.Execute(); !rows.Eof(); rows.Next()) {
           QString values;
           for (int i = 1; i < rows.FieldCount(); ++i)
-            values += keyText(rows.FieldIsNull(i) ? QVariant() : rows.Field(i)) + QLatin1Char('\x1F');
+            values += CopyKeyText(rows.FieldIsNull(i) ? QVariant() : rows.Field(i)) + QLatin1Char('\x1F');
           const QVariant id = rows.Field(0);
           byValues.insert(values, id);
-          valuesByKey.insert(keyText(id), values);
+          valuesByKey.insert(CopyKeyText(id), values);
         }
       };
       QHash<QString, QVariant> sourceByValues, targetByValues;
@@ -750,10 +729,10 @@ private:
       auto ids = std::make_shared<TIds>();
       for (auto it = sourceByValues.cbegin(); it != sourceByValues.cend(); ++it) {
         const auto held = targetByValues.constFind(it.key());
-        if (held == targetByValues.cend() || keyText(*held) == keyText(it.value()))
+        if (held == targetByValues.cend() || CopyKeyText(*held) == CopyKeyText(it.value()))
           continue;
-        ids->toTarget.insert(keyText(it.value()), *held);
-        ids->toSource.insert(keyText(*held), it.value());
+        ids->toTarget.insert(CopyKeyText(it.value()), *held);
+        ids->toSource.insert(CopyKeyText(*held), it.value());
       }
       if (ids->toTarget.isEmpty())
         return nullptr;
@@ -873,6 +852,105 @@ QString followPrintJob(TOracleSession *target, const TPrinterQueue &former,
          lineBreak + jobLine;
 }
 
+// The columns of the rows a copy writes that name a record, keyed or not, and the table's own key:
+// each value goes to the target's id of the record the source's names (the same id where the two
+// databases numbered the table alike), and a record the target does not hold is never named.
+class TNamedRecords {
+public:
+  TNamedRecords(TCPNumbering &numbering, const QString &tableName, const QStringList &columns,
+                const QStringList &keyColumns, TOracleSession &source, TOracleSession &target)
+      : FNumbering(numbering), FTarget(target), FColumns(columns.size())
+  {
+    const TCPNumbering::TTable *own = numbering.Decide(tableName, source, target);
+    for (const TCPReference &reference : numbering.ReferencesOf(tableName, target)) {
+      const qsizetype index = columns.indexOf(reference.Column, Qt::CaseInsensitive);
+      if (index < 0)
+        continue;
+      TColumn &column = FColumns[size_t(index)];
+      column.reference = reference;
+      column.numbering = numbering.Decide(reference.ParentTable, source, target);
+      column.named = true;
+    }
+    if (own && own->Kind == TCPNumbering::TKind::Apart) {
+      const qsizetype index = columns.indexOf(own->KeyColumn, Qt::CaseInsensitive);
+      if (index >= 0) {
+        TColumn &column = FColumns[size_t(index)];
+        column.numbering = own;
+        column.own = true;
+        column.named = true;
+      }
+    }
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+      TColumn &column = FColumns[size_t(i)];
+      column.inKey = keyColumns.contains(columns[i], Qt::CaseInsensitive);
+      if (column.named && !column.own)
+        FChecks = FChecks || !column.reference.Keyed ||
+                  (column.numbering && column.numbering->Kind == TCPNumbering::TKind::Apart);
+    }
+  }
+
+  bool names(int column) const { return FColumns[size_t(column)].named; }
+  // Whether a row may name a record the target does not hold, so that rows are written one by one.
+  bool checks() const { return FChecks; }
+  bool inKey(int column) const { return FColumns[size_t(column)].inKey; }
+
+  // The value written for the source's value of the column; `missing` tells the record the target
+  // does not hold (the value then is the column's none).
+  QVariant value(int index, const QVariant &sourceValue, QString &missing)
+  {
+    missing.clear();
+    const TColumn &column = FColumns[size_t(index)];
+    if (sourceValue.isNull() || (!column.own && sourceValue.toString() == column.reference.None))
+      return sourceValue;
+    const bool apart = column.numbering && column.numbering->Kind == TCPNumbering::TKind::Apart;
+    if (column.own)
+      return FNumbering.TargetId(*column.numbering, sourceValue, FTarget);
+    QVariant value = sourceValue;
+    bool check = !column.reference.Keyed;
+    if (apart) {
+      check = check || !column.numbering->ToTarget.contains(CopyKeyText(sourceValue)) ||
+              column.reference.ParentTable == column.reference.Table;
+      value = FNumbering.TargetId(*column.numbering, sourceValue, FTarget);
+    }
+    if (!value.isNull() && (!check || holds(column.reference, value)))
+      return value;
+    const QString name = column.numbering ? column.numbering->SourceName(sourceValue) : QString();
+    missing = QStringLiteral("%1 %2%3, which the target does not hold")
+                  .arg(column.reference.ParentTable, sourceValue.toString(),
+                       name.isEmpty() ? QString() : QStringLiteral(" (") + name + QLatin1Char(')'));
+    return column.reference.None == QLatin1String("NULL") ? QVariant() : QVariant(column.reference.None.toInt());
+  }
+
+private:
+  struct TColumn {
+    TCPReference reference;
+    const TCPNumbering::TTable *numbering = nullptr;
+    bool named = false;
+    bool own = false;
+    bool inKey = false;
+  };
+  bool holds(const TCPReference &reference, const QVariant &value)
+  {
+    const QString key = reference.ParentTable + u'\x1F' + CopyKeyText(value);
+    if (FHeld.contains(key))
+      return true;
+    try {
+      if (!FNumbering.Holds(reference.ParentTable, reference.ParentColumn, value, FTarget))
+        return false;
+    } catch (const EOracleError &) {
+      // A table the target lacks holds nothing.
+      return false;
+    }
+    FHeld.insert(key);
+    return true;
+  }
+  TCPNumbering &FNumbering;
+  TOracleSession &FTarget;
+  std::vector<TColumn> FColumns;
+  bool FChecks = false;
+  QSet<QString> FHeld;
+};
+
 } // namespace
 
 QList<int> TCPGenericParam::copiedFields(const QString &tableName, const TOracleQuery &sourceQuery,
@@ -961,7 +1039,11 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   for (const QString &column : columns)
     mapped.push_back(isUserColumn(column) && (!Form.UseDefaultUserId || stampTable));
   // The columns whose choice goes to the target's record of the chosen record's values.
-  const TKeptIds keptIds(tableName, sourceQuery.Session(), targetQuery.Session());
+  // Decided before the table is written: how the two databases numbered it and the records its
+  // columns name.
+  TNamedRecords named(Form.Numbering, tableName, columns, keyColumns, *sourceQuery.Session(),
+                      *targetQuery.Session());
+  const TKeptIds keptIds(tableName, Form.Numbering, sourceQuery.Session(), targetQuery.Session());
   std::vector<bool> chosen;
   chosen.reserve(size_t(columns.size()));
   for (const QString &column : columns)
@@ -982,14 +1064,36 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
                         sourceQuery.FieldIndex(QStringLiteral("HOSTNAME")) >= 0 &&
                         sourceQuery.FieldIndex(QStringLiteral("DESTINATION")) >= 0;
   std::optional<TFormerRecords> formerRecords;
-  if (!emptyTarget)
+  // A table whose numbering the run decided never writes a source row over another record.
+  if (!emptyTarget && !Form.Numbering.Decide(tableName, *sourceQuery.Session(), *targetQuery.Session()))
     formerRecords.emplace(tableName, keyColumns, sourceQuery, targetQuery.Session());
+  // A scheduled job whose arguments name a record the target does not hold is not written.
+  const bool jobs = bareTableName(tableName).toUpper() == QLatin1String("JOB_SCHEDULE") &&
+                    sourceQuery.FieldIndex(QStringLiteral("COMMAND")) >= 0 &&
+                    sourceQuery.FieldIndex(QStringLiteral("COMMAND_ARGUMENTS")) >= 0;
+  // What the row being written names that the target does not hold: the refusal of a row whose key
+  // names it, the columns written as none.
+  QString refusal;
+  QStringList writtenAsNone;
   // The source row's values, set on a statement only when it runs, under the variables' names.
   const auto setRow = [&](TOracleQuery &query, const QString *names) {
+    refusal.clear();
+    writtenAsNone.clear();
     for (int i = 0; i < columns.size(); ++i)
       if (mapped[size_t(i)])
         query.SetVariable(names[i], userValue(sourceQuery, columns[i]));
-      else if (chosen[size_t(i)])
+      else if (named.names(i)) {
+        QString missing;
+        query.SetVariable(names[i], named.value(i, sourceQuery.FieldIsNull(fields[i]) ? QVariant()
+                                                                                       : sourceQuery.Field(fields[i]),
+                                                 missing));
+        if (missing.isEmpty())
+          continue;
+        if (named.inKey(i))
+          refusal = columns[i] + QStringLiteral(" names ") + missing;
+        else
+          writtenAsNone << columns[i] + QStringLiteral(" names ") + missing;
+      } else if (chosen[size_t(i)])
         query.SetVariable(names[i], keptIds.toTarget(columns[i], sourceQuery.FieldIsNull(fields[i])
                                                                      ? QVariant()
                                                                      : sourceQuery.Field(fields[i])));
@@ -1001,6 +1105,19 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
     // Set outside the try: a value a variable cannot take fails the copy, not the row.
     TOracleQuery &first = emptyTarget ? insertQuery : targetQuery;
     setRow(first, columns.constData());
+    if (jobs && refusal.isEmpty()) {
+      const QString missing = Form.Numbering.MissingJobRecord(
+          sourceQuery.FieldAsString(QStringLiteral("COMMAND")),
+          sourceQuery.FieldAsString(QStringLiteral("COMMAND_ARGUMENTS")), *targetQuery.Session());
+      if (!missing.isEmpty())
+        refusal = QStringLiteral("its arguments name ") + missing + QStringLiteral(", which the target does not hold");
+    }
+    if (!refusal.isEmpty()) {
+      Form.LogError(QStringLiteral("A row of %1 was not copied: %2.").arg(bareTableName(tableName).toUpper(), refusal) +
+                    lineBreak + DescribeKey(sourceQuery));
+      return;
+    }
+    const QStringList none = writtenAsNone;
     // A printer written over takes its print job along to its new queue.
     std::optional<TPrinterQueue> formerPrinter;
     if (printers && !emptyTarget)
@@ -1016,10 +1133,16 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
       }
     } catch (const EOracleError &e) {
       ReportInsertFailure(sourceQuery, e);
+      return;
     }
+    if (!none.isEmpty())
+      Form.LogError(QStringLiteral("A row of %1 was copied naming none where the source's names a record the target "
+                                   "does not hold: %2.")
+                        .arg(bareTableName(tableName).toUpper(), none.join(QStringLiteral("; "))) +
+                    lineBreak + DescribeKey(sourceQuery));
     // Outside the try: the row is written, and a statement on what belonged to the record it
     // replaced that fails fails the copy, which is undone whole.
-    if (replaced) {
+    if (replaced && formerRecords) {
       const QString released = formerRecords->release(sourceQuery);
       if (!released.isEmpty())
         Form.LogError(released);
@@ -1040,7 +1163,8 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   // the rows of a table of less than a batch.
   const int wholeBatch =
       columns.isEmpty() ? 0 : std::min(insertBatchRows, maxBatchVariables / int(columns.size()));
-  int batchRows = emptyTarget && sameKinds && wholeBatch > 1 && sourceQuery.RowCount() >= wholeBatch &&
+  int batchRows = emptyTarget && sameKinds && !named.checks() && !jobs && wholeBatch > 1 &&
+                          sourceQuery.RowCount() >= wholeBatch &&
                           batchesRows(tableName, targetQuery.Session())
                       ? wholeBatch
                       : 0;
@@ -1136,18 +1260,33 @@ void TCPGenericParam::ReplaceTable(const QString &tableName, TOracleQuery &sourc
   targetQuery.SQL().Add(QStringLiteral("insert into ") + tableName + QStringLiteral(" (") +
                         columns.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
                         values.join(QStringLiteral(", ")) + QLatin1Char(')'));
+  TNamedRecords named(Form.Numbering, tableName, columns, QStringList(), *sourceQuery.Session(),
+                      *targetQuery.Session());
   for (; !sourceQuery.Eof(); sourceQuery.Next()) {
+    QStringList writtenAsNone;
     for (int i = 0; i < columns.size(); ++i) {
-      const QVariant value = mapped[size_t(i)]                    ? userValue(sourceQuery, columns[i])
-                             : sourceQuery.FieldIsNull(fields[i]) ? QVariant()
-                                                                  : sourceQuery.Field(fields[i]);
+      QVariant value = mapped[size_t(i)]                    ? userValue(sourceQuery, columns[i])
+                       : sourceQuery.FieldIsNull(fields[i]) ? QVariant()
+                                                            : sourceQuery.Field(fields[i]);
+      if (!mapped[size_t(i)] && named.names(i)) {
+        QString missing;
+        value = named.value(i, value, missing);
+        if (!missing.isEmpty())
+          writtenAsNone << columns[i] + QStringLiteral(" names ") + missing;
+      }
       targetQuery.SetVariable(columns[i], value);
     }
     try {
       targetQuery.Execute();
     } catch (const EOracleError &e) {
       ReportInsertFailure(sourceQuery, e);
+      continue;
     }
+    if (!writtenAsNone.isEmpty())
+      Form.LogError(QStringLiteral("A row of %1 was copied naming none where the source's names a record the target "
+                                   "does not hold: %2.")
+                        .arg(bareTableName(tableName).toUpper(), writtenAsNone.join(QStringLiteral("; "))) +
+                    lineBreak + DescribeKey(sourceQuery));
   }
 }
 
@@ -1198,11 +1337,32 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
 
   // A key column's value as the source holds it: a target's user id mapped back, and a record the
   // target holds under an id of its own read as the source's id of it.
-  const TKeptIds keptIds(tableName, sourceQuery.Session(), targetQuery.Session());
-  const auto sourceValue = [this, &keptIds](const TOracleQuery &query, int index, bool target) {
+  const TKeptIds keptIds(tableName, Form.Numbering, sourceQuery.Session(), targetQuery.Session());
+  // The key columns that name a record of a table numbered apart, the table's own key included: a
+  // target's id reads as the source's id of the same record, and one of a record the source lacks
+  // reads as none, which no source row holds.
+  QHash<QString, const TCPNumbering::TTable *> apart;
+  {
+    const auto addApart = [&apart](const QString &column, const TCPNumbering::TTable *numbering) {
+      if (numbering && numbering->Kind == TCPNumbering::TKind::Apart)
+        apart.insert(column.toUpper(), numbering);
+    };
+    const TCPNumbering::TTable *own =
+        Form.Numbering.Decide(tableName, *sourceQuery.Session(), *targetQuery.Session());
+    for (const TCPReference &reference : Form.Numbering.ReferencesOf(tableName, *targetQuery.Session()))
+      if (keyColumns.contains(reference.Column, Qt::CaseInsensitive))
+        addApart(reference.Column,
+                 Form.Numbering.Decide(reference.ParentTable, *sourceQuery.Session(), *targetQuery.Session()));
+    if (own)
+      addApart(own->KeyColumn, own);
+  }
+  const auto sourceValue = [this, &keptIds, &apart](const TOracleQuery &query, int index, bool target) {
     QVariant value = query.FieldIsNull(index) ? QVariant() : query.Field(index);
+    const auto numbering = apart.constFind(query.FieldName(index).toUpper());
     if (target && !Form.UseDefaultUserId && isUserColumn(query.FieldName(index)) && !value.isNull())
       value = Form.ReverseGetEquivalentUser(query.FieldAsInteger(index));
+    else if (target && numbering != apart.cend() && !value.isNull())
+      value = (*numbering)->ToSource.value(CopyKeyText(value));
     else if (target)
       value = keptIds.toSource(query.FieldName(index), value);
     return value;
@@ -1210,7 +1370,7 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
   const auto keyOf = [&](const TOracleQuery &query, bool target) {
     QString key;
     for (int i = 0; i < query.FieldCount(); ++i)
-      key += keyText(sourceValue(query, i, target)) + QLatin1Char('\x1F');
+      key += CopyKeyText(sourceValue(query, i, target)) + QLatin1Char('\x1F');
     return key;
   };
   TOracleQuery *page = &targetQuery;
@@ -1268,7 +1428,7 @@ bool TCPGenericParam::keptInPlaceOfSourceRow(const QString &tableName, const TOr
     return false;
   QString key;
   for (int i = 0; i < targetKey.FieldCount(); ++i)
-    key += keyText(targetKey.FieldIsNull(i) ? QVariant() : targetKey.Field(i)) + QLatin1Char('\x1F');
+    key += CopyKeyText(targetKey.FieldIsNull(i) ? QVariant() : targetKey.Field(i)) + QLatin1Char('\x1F');
   return kept->contains(key);
 }
 
@@ -1298,6 +1458,23 @@ void TCPGenericParam::DeleteTargetRow(const QString &tableName, TOracleQuery &ta
   std::vector<TDeferredPrune::TKey> keys;
   for (int i = 0; i < targetQuery.FieldCount(); ++i)
     keys.push_back({targetQuery.FieldName(i), targetQuery.FieldType(i), targetQuery.Field(i)});
+  // A record that rows without a key or scheduled jobs name is kept while they do: no key refuses
+  // its delete.
+  std::function<QString(TOracleSession &)> named;
+  if (targetQuery.FieldCount() == 1) {
+    TCPNumbering &numbering = Form.Numbering;
+    const QString table = tableName;
+    const QVariant id = targetQuery.Field(0);
+    const QString describedKey = DescribeKey(targetQuery);
+    named = [&numbering, table, id, describedKey](TOracleSession &target) {
+      const QString by = numbering.NamedBy(table, id, target);
+      if (by.isEmpty())
+        return QString();
+      return QStringLiteral("The target's row of %1 was kept: %2 names it.")
+                 .arg(bareTableName(table).toUpper(), by) +
+             lineBreak + describedKey;
+    };
+  }
   // What goes with the row once it is deleted, now or at the end of its section: its own rows (a
   // database may carry no key that takes them with it, and left under its id they would be taken
   // over by the next record of that id), and a printer's print job.
@@ -1319,13 +1496,22 @@ void TCPGenericParam::DeleteTargetRow(const QString &tableName, TOracleQuery &ta
         form.LogError(job);
     }
   };
+  if (named) {
+    const QString refusal = named(*targetQuery.Session());
+    if (!refusal.isEmpty()) {
+      // Rows the copies after this one write may leave it: the run asks again at the section's end.
+      if (!Form.DeferPrune({deleteQuery.SQL().Text(), keys, refusal, after, named}))
+        Form.LogError(refusal);
+      return;
+    }
+  }
   try {
     deleteQuery.Execute();
   } catch (const EOracleError &e) {
     // The rows that name the row may leave it when the copies after this one run: the run tries
     // the delete again then, and tells the refusal only if it stands.
     if (e.ErrorCode() == OracleCode::ChildRecordFound) {
-      TDeferredPrune prune{deleteQuery.SQL().Text(), keys, DeleteFailureText(deleteQuery, e), after};
+      TDeferredPrune prune{deleteQuery.SQL().Text(), keys, DeleteFailureText(deleteQuery, e), after, named};
       if (Form.DeferPrune(std::move(prune)))
         return;
     }
@@ -1422,7 +1608,7 @@ QString TCPGenericParam::describeKeptRow(const TConstraint &constraint, const TO
     QString key;
     const qsizetype keyCount = keyColumns.count(QStringLiteral(", ")) + 1;
     for (int i = 0; i < keyCount; ++i)
-      key += keyText(kept.FieldIsNull(i) ? QVariant() : kept.Field(i)) + QLatin1Char('\x1F');
+      key += CopyKeyText(kept.FieldIsNull(i) ? QVariant() : kept.Field(i)) + QLatin1Char('\x1F');
     FKeptRows[bareTableName(constraint.TableName).toUpper()].insert(key);
     return lineBreak + QStringLiteral("The target holds its own row of the same ") +
            names.join(QStringLiteral(", ")) + QStringLiteral(":") + lineBreak + DescribeKey(kept);

@@ -802,6 +802,8 @@ QString TCPMainFormDlg::copyAll()
     Constraints.clear();
     throw;
   }
+  // Each run decides afresh how the two databases numbered their records.
+  Numbering.Clear();
   for (const TCPSection &section : CopySections())
     copySection(section);
   FTargetQuery->Clear();

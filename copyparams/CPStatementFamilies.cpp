@@ -414,8 +414,11 @@ void TCPACQPurchaseRequestCategories::CopySteps()
   declare(*TargetQuery, {"CategoryId", "ModifiedBy", "InstitutionId"}, otInteger);
   declare(*TargetQuery, {"CategoryName"}, otString);
   for (; !SourceQuery->Eof(); SourceQuery->Next()) {
+    // The target's id of the category: the same one, or its own where it numbered them apart.
     TargetQuery->SetVariable(QStringLiteral("CategoryId"),
-                             nullable(*SourceQuery, QStringLiteral("CATEGORY_ID")));
+                             Form.Numbering.Map(QStringLiteral("PURCHASE_REQUEST_CAT"),
+                                                nullable(*SourceQuery, QStringLiteral("CATEGORY_ID")),
+                                                *SourceQuery->Session(), *TargetQuery->Session()));
     TargetQuery->SetVariable(QStringLiteral("CategoryName"),
                              SourceQuery->FieldAsString(QStringLiteral("CATEGORY_NAME")).trimmed());
     TargetQuery->SetVariable(QStringLiteral("ModifiedBy"),
