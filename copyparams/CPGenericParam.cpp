@@ -908,8 +908,9 @@ public:
     QVariant value = sourceValue;
     bool check = !column.reference.Keyed;
     if (apart) {
-      check = check || !column.numbering->ToTarget.contains(CopyKeyText(sourceValue)) ||
-              column.reference.ParentTable == column.reference.Table;
+      // A record of the table itself that the target lacks is one this copy writes.
+      check = check || (!column.numbering->ToTarget.contains(CopyKeyText(sourceValue)) &&
+                        column.reference.ParentTable != column.reference.Table);
       value = FNumbering.TargetId(*column.numbering, sourceValue, FTarget);
     }
     if (!value.isNull() && (!check || holds(column.reference, value)))
@@ -1142,8 +1143,8 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
                     lineBreak + DescribeKey(sourceQuery));
     // Outside the try: the row is written, and a statement on what belonged to the record it
     // replaced that fails fails the copy, which is undone whole.
-    if (replaced && formerRecords) {
-      const QString released = formerRecords->release(sourceQuery);
+    if (replaced) {
+      const QString released = formerRecords ? formerRecords->release(sourceQuery) : QString();
       if (!released.isEmpty())
         Form.LogError(released);
       if (formerPrinter) {
@@ -1399,10 +1400,19 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
       page->Execute();
       // A row of a record of the target's own, which holds the source's id of another record,
       // is none of the source's.
-      const auto ofOwnRecord = [&keptIds](const TOracleQuery &query) {
-        for (int i = 0; i < query.FieldCount(); ++i)
-          if (keptIds.ownRecord(query.FieldName(i), query.FieldIsNull(i) ? QVariant() : query.Field(i)))
+      // So is a row of a record of another table numbered apart that the source lacks: the record
+      // stays the target's, with its rows, unless the copy of its own table prunes it.
+      const QString pruned = bareTableName(tableName).toUpper();
+      const auto ofOwnRecord = [&keptIds, &apart, &pruned](const TOracleQuery &query) {
+        for (int i = 0; i < query.FieldCount(); ++i) {
+          const QVariant value = query.FieldIsNull(i) ? QVariant() : query.Field(i);
+          if (keptIds.ownRecord(query.FieldName(i), value))
             return true;
+          const auto numbering = apart.constFind(query.FieldName(i).toUpper());
+          if (numbering != apart.cend() && (*numbering)->Table != pruned && !value.isNull() &&
+              !(*numbering)->ToSource.contains(CopyKeyText(value)))
+            return true;
+        }
         return false;
       };
       for (; !page->Eof(); page->Next())

@@ -203,6 +203,11 @@ QString CopyKeyText(const QVariant &value)
   }
 }
 
+QStringList TCPNumbering::Identity(const QString &tableName)
+{
+  return identities().value(bareName(tableName));
+}
+
 void TCPNumbering::Clear()
 {
   FTables.clear();
@@ -329,7 +334,7 @@ QString TCPNumbering::NamedBy(const QString &tableName, const QVariant &id, TOra
     query.SetVariable(variable, like ? QStringLiteral("% -l%1 %").arg(id.toString()) : id.toString());
     query.Execute();
     if (query.FieldAsInteger(0) > 0)
-      naming << QStringLiteral("the scheduled job \"%1\"").arg(job.command.trimmed());
+      naming << QStringLiteral("JOB_SCHEDULE (%1)").arg(job.command.trimmed());
   }
   return naming.join(QStringLiteral(", "));
 }
@@ -442,14 +447,14 @@ std::unique_ptr<TCPNumbering::TTable> TCPNumbering::decide(const QString &tableN
   if (!query.Eof())
     return nullptr;
   table->KeyColumn = fed;
-  table->Identity = identities().value(table->Table);
+  table->Identity = Identity(table->Table);
   if (table->Identity.isEmpty())
     return nullptr;
   // A schema's table is read by the name the copy gives it.
   const QString queryTable = bareName(tableName) == tableName.trimmed().toUpper() ? table->Table : tableName;
-  QHash<QString, QVariant> targetIds;
+  QHash<QString, QVariant> sourceIds, targetIds;
   const QHash<QString, QList<QVariant>> sourceRows =
-      readIdentities(*table, queryTable, source, true, source, target, nullptr);
+      readIdentities(*table, queryTable, source, true, source, target, &sourceIds);
   const QHash<QString, QList<QVariant>> targetRows =
       readIdentities(*table, queryTable, target, false, source, target, &targetIds);
   for (auto it = targetIds.cbegin(); it != targetIds.cend(); ++it)
@@ -496,7 +501,7 @@ std::unique_ptr<TCPNumbering::TTable> TCPNumbering::decide(const QString &tableN
         continue;
       }
       table->ToTarget.insert(it.key(), targetIds.value(*match));
-      table->ToSource.insert(*match, it.key());
+      table->ToSource.insert(*match, sourceIds.value(it.key()));
     }
     FContext.LogNote(QStringLiteral("%1 numbered apart: %2. Each source record goes to the target's record of the "
                                     "same %3; one the target lacks takes a new id of %4.")

@@ -70,6 +70,10 @@ public:
   TCPNumbering(const TCPNumbering &) = delete;
   TCPNumbering &operator=(const TCPNumbering &) = delete;
 
+  // The columns that tell a record of the table from another in every database (its code or name,
+  // with the institution or location it belongs to); empty for a table the copy matches by id.
+  static QStringList Identity(const QString &tableName);
+
   // Forgets every decision: a run starts afresh.
   void Clear();
 

@@ -623,7 +623,7 @@ TEST_F(CopyRunTest, AGroupTheSourceDeletedGoesOnceItsClassesLeftIt)
       copy(dialog);
       const QStringList lines = runLines(dialog.Report);
       EXPECT_TRUE(lines.filter(QStringLiteral("Color='RED'")).isEmpty()) << lines.join('\n').toStdString();
-      EXPECT_TRUE(lines.filter(QStringLiteral("ITEM_CLASS_GROUP")).isEmpty())
+      EXPECT_TRUE(lines.filter(QStringLiteral("Color='BLUE'")).filter(QStringLiteral("ITEM_CLASS_GROUP")).isEmpty())
           << lines.join('\n').toStdString();
     });
   };
@@ -637,18 +637,21 @@ TEST_F(CopyRunTest, AGroupTheSourceDeletedGoesOnceItsClassesLeftIt)
   EXPECT_EQ(Target.Rows(classes), Rows(classes));
 }
 
-// Both databases numbered a route of their own 901: the target's runs from other stacks, which is the
-// source's route 902. Routes
-// copied alone bring the source's route without the target's way stations and patron types, and
-// the report says so; with Waystations and Patron Types the route has the source's.
-TEST_F(CopyRunTest, ARouteCopiedOverAnotherRouteOfItsIdComesWithoutTheTargetsWayStationsAndPatronTypes)
+// Both databases hold the route from 20001 to the reading room, the source under 902 and the target
+// under 901, which is the source's route from 20000: they numbered the routes apart. Routes copied
+// alone keep the target's route 901 with its way stations and patron types and bring the source's
+// route 901 under a new id; with Waystations and Patron Types each route has the source's rows.
+TEST_F(CopyRunTest, RoutesNumberedApartKeepTheTargetsRouteWithItsRowsAndBringTheSourcesUnderNewIds)
 {
-  const QString routes = QStringLiteral("select ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS, "
-                                        "REQUEST_SLIP_CODE_ID from ASR_ROUTE order by 1");
-  const QString wayStations = QStringLiteral("select * from ASR_ROUTE_WAYSTATION order by 1, 3");
-  const QString patronTypes = QStringLiteral("select * from ASR_ROUTE_PATRON_TYPE order by 1, 2");
+  const QString routes = QStringLiteral("select STACK_ID, READING_ROOM_ID, MAX_REQUESTS, REQUEST_SLIP_CODE_ID "
+                                        "from ASR_ROUTE order by 1, 2");
+  const QString wayStations =
+      QStringLiteral("select r.STACK_ID, r.READING_ROOM_ID, w.WAYSTATION_ID, w.POSITION from ASR_ROUTE r, "
+                     "ASR_ROUTE_WAYSTATION w where w.ROUTE_ID = r.ROUTE_ID order by 1, 2, 4");
+  const QString patronTypes =
+      QStringLiteral("select r.STACK_ID, r.READING_ROOM_ID, t.PATRON_TYPE_ID from ASR_ROUTE r, "
+                     "ASR_ROUTE_PATRON_TYPE t where t.ROUTE_ID = r.ROUTE_ID order by 1, 2, 3");
   ASSERT_EQ(Rows(routes).size(), 1);
-  // The source holds the target's route 901 under an id of its own: the two numbered it apart.
   exec("insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (902, 20001, 10000)");
   for (const bool withTheirRows : {false, true}) {
     SCOPED_TRACE(withTheirRows ? "with their rows" : "alone");
@@ -674,27 +677,24 @@ TEST_F(CopyRunTest, ARouteCopiedOverAnotherRouteOfItsIdComesWithoutTheTargetsWay
       copy(dialog);
       const QStringList lines = runLines(dialog.Report);
       EXPECT_TRUE(lines.filter(QStringLiteral("Color='RED'")).isEmpty()) << lines.join('\n').toStdString();
-      EXPECT_EQ(lines
-                    .filter(QStringLiteral("<ul><li><Font Color='BLUE'>The target's row of ASR_ROUTE of the "
-                                           "same ROUTE_ID was another record"))
-                    .size(),
-                1)
+      EXPECT_TRUE(lines.filter(QStringLiteral("Color='BLUE'")).isEmpty()) << lines.join('\n').toStdString();
+      EXPECT_EQ(lines.filter(QStringLiteral("<ul><li><Font Color='BLACK'>ASR_ROUTE numbered apart: ")).size(), 1)
           << lines.join('\n').toStdString();
     });
     EXPECT_EQ(Target.Rows(routes), Rows(routes));
-    EXPECT_EQ(Target.Rows(wayStations), withTheirRows ? Rows(wayStations) : QStringList());
-    EXPECT_EQ(Target.Rows(patronTypes), withTheirRows ? Rows(patronTypes) : QStringList());
+    EXPECT_EQ(Target.Rows("select ROUTE_ID from ASR_ROUTE where STACK_ID = 20001"), QStringList{"901"});
+    EXPECT_EQ(Target.Rows(wayStations), withTheirRows ? Rows(wayStations) : QStringList{"20001|10000|20000|1"});
+    EXPECT_EQ(Target.Rows(patronTypes), withTheirRows ? Rows(patronTypes) : QStringList{"20001|10000|CHILD"});
   }
 }
 
-// Both databases numbered a library date category of their own 101: the target's is another
-// category of the location (the source's 199), which its location + patron + item cell chose. Library Dates
-// copied with Location + Patron + Item bring the source's category, its date ranges and its cell choosing it:
-// the categories go first, so that the target's cell is let go before the source's arrives.
-TEST_F(CopyRunTest, ACategoryCopiedOverAnotherOfItsIdComesWithTheSourcesDatesAndTheCellsChoosingIt)
+// Both databases hold the Central Library's date category Exam Loans, the source under 199 and the
+// target under 101, which is the source's Semester Loans: they numbered the categories apart.
+// Library Dates copied with Location + Patron + Item keep the target's Exam Loans under 101 and
+// bring the source's categories, their date ranges and the cell choosing Semester Loans.
+TEST_F(CopyRunTest, CategoriesNumberedApartComeWithTheSourcesDatesAndTheCellsChoosingThem)
 {
   exec("update LOCATION_PATRON_ITEM set REGULAR_FIXED_CATEGORY = 101");
-  // The source holds the target's category 101 under an id of its own.
   exec(
       "insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (199, 10000, 'Exam Loans')");
   Target.Execute(
@@ -715,19 +715,20 @@ TEST_F(CopyRunTest, ACategoryCopiedOverAnotherOfItsIdComesWithTheSourcesDatesAnd
     copy(dialog);
     const QStringList lines = runLines(dialog.Report);
     EXPECT_TRUE(lines.filter(QStringLiteral("Color='RED'")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Color='BLUE'")).isEmpty()) << lines.join('\n').toStdString();
     EXPECT_EQ(
-        lines
-            .filter(QStringLiteral("<ul><li><Font Color='BLUE'>The target's row of LIBRARY_DATE_CATEGORY "
-                                   "of the same CATEGORY_ID was another record"))
-            .size(),
+        lines.filter(QStringLiteral("<ul><li><Font Color='BLACK'>LIBRARY_DATE_CATEGORY numbered apart: ")).size(),
         1)
         << lines.join('\n').toStdString();
   });
+  EXPECT_EQ(Target.Rows("select CATEGORY_ID from LIBRARY_DATE_CATEGORY where NAME = 'Exam Loans'"),
+            QStringList{"101"});
   for (const char *sql :
-       {"select CATEGORY_ID, LOCATION_ID, NAME from LIBRARY_DATE_CATEGORY order by 1",
-        "select CATEGORY_ID, BEGIN_DATE, END_DATE, DUE_DATE from LIBRARY_DEFINED_DATE order by 1, 2",
-        "select LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, REGULAR_FIXED_CATEGORY from "
-        "LOCATION_PATRON_ITEM"}) {
+       {"select LOCATION_ID, NAME from LIBRARY_DATE_CATEGORY order by 1, 2",
+        "select c.NAME, d.BEGIN_DATE, d.END_DATE, d.DUE_DATE from LIBRARY_DATE_CATEGORY c, LIBRARY_DEFINED_DATE d "
+        "where d.CATEGORY_ID = c.CATEGORY_ID order by 1, 2",
+        "select l.LOCATION_ID, l.PATRON_TYPE_ID, l.ITEM_CLASS_ID, c.NAME from LOCATION_PATRON_ITEM l, "
+        "LIBRARY_DATE_CATEGORY c where c.CATEGORY_ID = l.REGULAR_FIXED_CATEGORY"}) {
     const QString query = QString::fromLatin1(sql);
     EXPECT_EQ(Target.Rows(query), Rows(query)) << sql;
   }

@@ -1,15 +1,18 @@
 // The copy sweep: every parameter node's copies alone, and the run with every node ticked, into
-// three targets: (a) the demo, from a copy of it whose records were then renamed and changed, (b)
-// the demo with the records of every table of unique values numbered apart and records of its own
-// under the ids the demo has, from the demo, (c) a database of the schema alone, from the changed
-// demo. Every table a copy writes is compared with the source and with the target before it; a
-// source row that chooses a record of unique values the target holds under another id reads as
-// choosing the target's. A row the copy left that neither database had (a choice lost, a record
-// holding another record's rows) fails unless the report names the table; into (a), which numbered nothing
-// apart, no target row may be called another record.
+// three targets: (a) an older copy of the source, whose records the source then renamed and changed
+// and whose names both databases reused, with records of its own that rows without a key and jobs
+// name; (b) the source numbered apart in every table whose ids a sequence draws, every column naming
+// those records following, with a record of its own under the lowest id the source has; (c) a
+// database of the schema alone. Rows are compared by the identity of the records they name (the
+// copy's identity of a table, else its unique key), never by ids. After each copy: no row names a
+// record that is not stored, keyed or not, nor does a job's text; no row holds what neither database
+// held, and no row both held is lost, unless the report names its table in blue. A few nodes are
+// copied again from the source with its rows in reverse order: the target ends the same.
 #include "copyparams/CPGenericParam.h"
 #include "copyparams/CPMainForm.h"
+#include "copyparams/CPNumbering.h"
 #include "copyparams/CPParameterTrees.h"
+#include "core/JobScheduleServices.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
@@ -24,6 +27,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSet>
 #include <map>
 #include <memory>
@@ -54,6 +58,15 @@ struct TTableShape {
   QStringList unique;
   // The columns of every unique key.
   QSet<QString> allUnique;
+  // What tells its records apart: the copy's identity of the table, else its first unique key.
+  QStringList identity;
+  bool textIdentity() const
+  {
+    for (const QString &column : identity)
+      if (textColumns.contains(column))
+        return true;
+    return false;
+  }
   bool textUnique() const
   {
     for (const QString &column : unique)
@@ -100,7 +113,20 @@ public:
                                "k.CONSTRAINT_NAME")
                     .arg(table)))
       shape.allUnique.insert(column);
+    shape.identity = TCPNumbering::Identity(table);
+    if (shape.identity.isEmpty())
+      shape.identity = shape.unique;
     return *FShapes.insert(table, shape);
+  }
+
+  // The tables whose one-column key a sequence feeds.
+  QStringList sequenceTables()
+  {
+    QStringList tables;
+    for (const QString &column : sequenceColumns())
+      if (shape(column.section(u'.', 0, 0)).key == column.section(u'.', 1))
+        tables << column.section(u'.', 0, 0);
+    return tables;
   }
 
   // TABLE.COLUMN of the columns a sequence feeds.
@@ -123,8 +149,8 @@ private:
   QHash<QString, TTableShape> FShapes;
 };
 
-// The records of unique values: the tables other rows name by a key of one column that have a
-// unique key, and the columns that name them.
+// The records of an identity: the tables other rows name by a key of one column whose records an
+// identity tells apart, and the columns that name them.
 struct TRecordTables {
   QSet<QString> parents;
   // TABLE.COLUMN that names a record, by the record's table.
@@ -149,7 +175,7 @@ TRecordTables recordTables(TDictionary &dictionary)
       continue;
     }
     const TTableShape &parent = dictionary.shape(column.parentTable);
-    if (parent.key != column.parentColumn || parent.unique.isEmpty())
+    if (parent.key != column.parentColumn || parent.identity.isEmpty())
       continue;
     tables.parents.insert(column.parentTable);
     tables.parentOf.insert(column.name(), column.parentTable);
@@ -206,18 +232,39 @@ public:
     return *FRows.insert(table, read);
   }
 
-  // The unique values of the record of the id in the table, empty when there is none.
-  QString identity(const QString &table, const QString &id) { return identities(table).byId.value(id); }
-  // The id of the record of the unique values, empty when there is none.
-  QString idOf(const QString &table, const QString &values)
+  // The identity of the record of the id in the table, its values naming records of an identity
+  // read as their identities; "missing <id>" when the table holds no such record.
+  QString identity(const QString &table, const QString &id, int depth = 0)
   {
-    return identities(table).byValues.value(values);
+    const TTableShape &shape = FDictionary.shape(table);
+    const TRows &all = rows(table);
+    const int key = int(all.columns.indexOf(shape.key));
+    if (key < 0)
+      return id;
+    for (const QStringList &row : all.rows) {
+      if (row.value(key) != id)
+        continue;
+      QStringList values;
+      for (const QString &column : shape.identity)
+        values << value(table, column, row.value(all.columns.indexOf(column)), depth + 1);
+      return values.join(u'/');
+    }
+    return QStringLiteral("missing ") + id;
+  }
+
+  // A column's value as the sweep compares it: the identity of the record it names.
+  QString value(const QString &table, const QString &column, const QString &cell, int depth = 0)
+  {
+    const QString parent = FRecords.parentOf.value(table + u'.' + column);
+    if (parent.isEmpty() || cell == QLatin1String("NULL") || depth > 3 || parent == table)
+      return cell;
+    return u'{' + identity(parent, cell, depth) + u'}';
   }
 
   // Every row of the table as text, the columns of a time or of the user who wrote it and the
-  // row's own id, where its table has unique values, left out. Read from the source (`target`
-  // given), a column naming a record of unique values names the target's record of those values.
-  QSet<QString> normalRows(const QString &table, TReadDatabase *target = nullptr)
+  // row's own id, where an identity tells its records apart, left out, and every column naming a
+  // record of an identity read as that identity.
+  QSet<QString> normalRows(const QString &table)
   {
     const TTableShape &shape = FDictionary.shape(table);
     const TRows &read = rows(table);
@@ -229,54 +276,76 @@ public:
         const QString name = table + u'.' + column;
         if (column.contains(QLatin1String("TIMESTAMP")) || FRecords.userColumns.contains(name) ||
             derivedColumn(name) || FRecords.ownNumbers.contains(name) ||
-            (column == shape.key && !shape.unique.isEmpty()))
+            (column == shape.key && !shape.identity.isEmpty()))
           continue;
-        const QString parent = FRecords.parentOf.value(name);
-        QString value = row[i];
-        if (target && !parent.isEmpty() && value != QLatin1String("NULL")) {
-          const QString held = target->idOf(parent, identity(parent, value));
-          if (!held.isEmpty())
-            value = held;
-        }
-        cells << column + u'=' + value;
+        cells << column + u'=' + value(table, column, row[i]);
       }
       result.insert(cells.join(u'|'));
     }
     return result;
   }
 
+  // TABLE.COLUMN=value of every row that names a record the database does not hold, by a column
+  // (keyed or not, but for staff users, whom the copies write as the run's user) or in a job's
+  // arguments, among the rows of the tables.
+  QSet<QString> unstoredNames(const QSet<QString> &tables)
+  {
+    QSet<QString> names;
+    const auto holds = [this](const QString &table, const QString &column, const QString &value) {
+      const TRows &parent = rows(table);
+      const qsizetype index = parent.columns.indexOf(column);
+      return std::any_of(parent.rows.begin(), parent.rows.end(),
+                         [&](const QStringList &row) { return row.value(index) == value; });
+    };
+    for (const testsupport::TReferringColumn &column : testsupport::ReferringColumns().referring) {
+      if (column.parentTable.isEmpty() || column.kept || column.parentTable == QLatin1String("USERS") ||
+          column.table.contains(u'.') || column.parentTable.contains(u'.') ||
+          (!tables.contains(column.table) && !tables.contains(column.parentTable)))
+        continue;
+      const TRows &read = rows(column.table);
+      const qsizetype index = read.columns.indexOf(column.column);
+      if (index < 0)
+        continue;
+      QSet<QString> seen;
+      for (const QStringList &row : read.rows) {
+        const QString cell = row.value(index);
+        // What a column keeps for none.
+        if (cell == QLatin1String("NULL") || cell == QLatin1String("0") || cell == QLatin1String("-1") ||
+            seen.contains(cell))
+          continue;
+        seen.insert(cell);
+        if (!holds(column.parentTable, column.parentColumn, cell))
+          names.insert(column.name() + u'=' + cell);
+      }
+    }
+    if (!tables.contains(QStringLiteral("JOB_SCHEDULE")) && !tables.contains(QStringLiteral("ITEM_CLASS")) &&
+        !tables.contains(QStringLiteral("LOCATION")))
+      return names;
+    const TRows &jobs = rows(QStringLiteral("JOB_SCHEDULE"));
+    const qsizetype command = jobs.columns.indexOf(QStringLiteral("COMMAND"));
+    const qsizetype arguments = jobs.columns.indexOf(QStringLiteral("COMMAND_ARGUMENTS"));
+    for (const testsupport::TReferringJob &job : testsupport::ReferringColumns().jobs) {
+      if (job.parentTable == QLatin1String("USERS"))
+        continue;
+      const QRegularExpression pattern(QLatin1Char('^') +
+                                       QRegularExpression::escape(job.arguments)
+                                           .replace(QStringLiteral("%1"), QStringLiteral("(\\d+)")) +
+                                       QLatin1Char('$'));
+      for (const QStringList &row : jobs.rows) {
+        const QRegularExpressionMatch match = pattern.match(row.value(arguments));
+        if (row.value(command) == job.command && match.hasMatch() &&
+            !holds(job.parentTable, job.parentColumn, match.captured(1)))
+          names.insert(job.describe() + u'=' + match.captured(1));
+      }
+    }
+    return names;
+  }
+
 private:
   TOracleSession &FSession;
   TDictionary &FDictionary;
   const TRecordTables &FRecords;
-  struct TIdentities {
-    QHash<QString, QString> byId;
-    QHash<QString, QString> byValues;
-  };
-  const TIdentities &identities(const QString &table)
-  {
-    auto found = FIdentities.find(table);
-    if (found != FIdentities.end())
-      return *found;
-    TIdentities read;
-    const TTableShape &shape = FDictionary.shape(table);
-    const TRows &all = rows(table);
-    const int key = all.columns.indexOf(shape.key);
-    QList<int> unique;
-    for (const QString &column : shape.unique)
-      unique << all.columns.indexOf(column);
-    for (const QStringList &row : all.rows) {
-      QStringList values;
-      for (int i : unique)
-        values << row.value(i);
-      read.byId.insert(row.value(key), values.join(u'/'));
-      read.byValues.insert(values.join(u'/'), row.value(key));
-    }
-    return *FIdentities.insert(table, read);
-  }
-
   QHash<QString, TRows> FRows;
-  QHash<QString, TIdentities> FIdentities;
 };
 
 QStringList digestLines(TOracleSession &session)
@@ -314,23 +383,48 @@ const char *targetName(TTarget target)
   return "";
 }
 
-// The faults of one copy: the rows it left that neither the source nor the target before held, in
-// tables the report does not name.
-QStringList faultsOf(TTarget target, const QStringList &written, const QString &report, TReadDatabase &source,
+// The tables a blue line of the report names: what the copy says it refused, kept or left as the
+// target had it.
+QSet<QString> toldTables(const QStringList &report, const QStringList &written)
+{
+  const QString blue = QStringLiteral("<Font Color='") + TCPParameterReport::Blue + u'\'';
+  QSet<QString> told;
+  for (const QString &line : report)
+    if (line.contains(blue))
+      for (const QString &table : written)
+        if (line.contains(table, Qt::CaseInsensitive))
+          told.insert(table);
+  return told;
+}
+
+// The faults of one copy: a row that names a record the target does not store (by a column, keyed
+// or not, or in a job's arguments) where the target named none before; in the tables the report
+// does not name in blue, a row that neither the source nor the target before held, and a row both
+// held that is gone.
+QStringList faultsOf(TTarget target, const QStringList &written, const QStringList &report, TReadDatabase &source,
                      TReadDatabase &before, TReadDatabase &after)
 {
   QStringList faults;
-  if (target == TTarget::Copy && report.contains(QLatin1String("was another record")))
+  if (target == TTarget::Copy && report.join(u'\n').contains(QLatin1String("was another record")))
     faults << QStringLiteral("a row of the target, which numbered nothing apart, was called another record");
+  const QSet<QString> writtenSet(written.begin(), written.end());
+  const QSet<QString> unstoredBefore = before.unstoredNames(writtenSet);
+  for (const QString &name : after.unstoredNames(writtenSet))
+    if (!unstoredBefore.contains(name))
+      faults << QStringLiteral("a row names a record the target does not store: ") + name;
+  const QSet<QString> told = toldTables(report, written);
   for (const QString &table : written) {
-    if (report.contains(table, Qt::CaseInsensitive))
+    if (told.contains(table))
       continue;
-    const QSet<QString> sourceRows = source.normalRows(table, &after);
+    const QSet<QString> sourceRows = source.normalRows(table);
     const QSet<QString> beforeRows = before.normalRows(table);
     const QSet<QString> afterRows = after.normalRows(table);
     for (const QString &row : afterRows)
       if (!sourceRows.contains(row) && !beforeRows.contains(row))
         faults << table + QStringLiteral(" holds a row of neither database: ") + row;
+    for (const QString &row : beforeRows)
+      if (sourceRows.contains(row) && !afterRows.contains(row))
+        faults << table + QStringLiteral(" lost a row both databases held: ") + row;
   }
   return faults;
 }
@@ -350,29 +444,40 @@ protected:
          QStringLiteral("insert into SELVAR_RELEASE (RELEASE) values ('15.1.2')")});
     TDictionary dictionary(FSource->Session());
     FRecords = recordTables(dictionary);
-    changeRecords(*FSource, dictionary);
+    changeRecords(*FSource, *FTargets[TTarget::Copy], dictionary);
+    ownNamedRecords(*FTargets[TTarget::Copy]);
     numberApart(*FTargets[TTarget::NumberedApart], dictionary);
+    // The source again, every table's rows stored in the reverse order.
+    FReversed = std::make_unique<TTestDatabase>(FSource->Path(), QStringLiteral("reversed.db"));
+    QString reverse;
+    for (const QString &table : dictionary.tables())
+      if (!table.contains(u'.') && !table.startsWith(QLatin1String("QUARNELL_")) && table != QLatin1String("DUAL"))
+        reverse += QStringLiteral("create temp table REVERSED as select * from %1 order by rowid desc; delete from "
+                                  "%1; insert into %1 select * from REVERSED; drop table REVERSED;")
+                       .arg(table);
+    writeRaw(FReversed->Path(), reverse);
   }
   static void TearDownTestSuite()
   {
     FSource.reset();
+    FReversed.reset();
     FTargets.clear();
   }
 
-  // A value for the first of the unique columns that makes the row's unique values new: an id of
+  // A value for the first of the identity's columns that makes the row's identity new: an id of
   // the record that column names, or the row's own value with a digit added.
   static QString newUniqueValue(TTestDatabase &database, TDictionary &dictionary, const QString &table,
                                 const QString &key, const QString &id)
   {
     const TTableShape &shape = dictionary.shape(table);
-    const QString first = shape.unique.first();
+    const QString first = shape.identity.first();
     QString parent;
     for (const testsupport::TReferringColumn &column : testsupport::ReferringColumns().referring)
       if (column.table == table && column.column == first)
         parent = column.parentTable + u'.' + column.parentColumn;
     QStringList others;
-    for (const QString &column : shape.unique.mid(1))
-      others << QStringLiteral("t.%1 = r.%1").arg(column);
+    for (const QString &column : shape.identity.mid(1))
+      others << QStringLiteral("(t.%1 = r.%1 or (t.%1 is null and r.%1 is null))").arg(column);
     const QString clash =
         QStringLiteral(" and not exists (select 1 from %1 t, %1 r where r.%2 = %3 and t.%4 = "
                        "c.v%5)")
@@ -386,9 +491,11 @@ protected:
         .value(0);
   }
 
-  // The source renames the first record of every table of records other rows name, and moves the first record
-  // of a table whose unique values are ids (a route to another stack).
-  static void changeRecords(TTestDatabase &database, TDictionary &dictionary)
+  // The source renames the first record of every table of records other rows name, and moves the
+  // first record of a table whose identity is ids (a route to another stack); a new record of a
+  // table of named records takes the renamed record's old name. The target (`older`) made a record
+  // under the name the source gave it.
+  static void changeRecords(TTestDatabase &database, TTestDatabase &older, TDictionary &dictionary)
   {
     for (const QString &table : dictionary.tables()) {
       const TTableShape &shape = dictionary.shape(table);
@@ -399,22 +506,46 @@ protected:
       if (first.isEmpty() || first == QLatin1String("NULL"))
         continue;
       const QString firstRow = QStringLiteral("%1 = (select min(%1) from %2)").arg(shape.key, table);
+      QStringList renamed;
       for (const char *name : {"NAME", "DESCRIPTION", "CODE_TEXT", "PATTERN_NAME"})
         if (shape.textColumns.contains(QLatin1String(name))) {
           try {
             database.Execute({QStringLiteral("update %1 set %2 = %2 || ' 2' where %3")
                                   .arg(table, QLatin1String(name), firstRow)});
+            renamed << QLatin1String(name);
           } catch (const std::exception &) {
             // A text at its column's length keeps its name.
           }
         }
-      if (FRecords.parents.contains(table) && !shape.unique.isEmpty() && !shape.textUnique() &&
+      const bool numbered = dictionary.sequenceTables().contains(table);
+      if (numbered && shape.textIdentity() && !renamed.isEmpty()) {
+        // Both reuse the name: each database's new record under an id the other does not give.
+        const auto reuse = [&](TTestDatabase &in, const QString &from, const QString &named, int beyond) {
+          QStringList values;
+          for (const QString &column : shape.columns)
+            values << (column == shape.key ? QStringLiteral("(select max(%1) + %2 from %3)")
+                                                 .arg(shape.key)
+                                                 .arg(beyond)
+                                                 .arg(table)
+                       : renamed.contains(column) ? named.arg(column)
+                                                  : column);
+          try {
+            in.Execute({QStringLiteral("insert into %1 (%2) select %3 from %1 where %4 = %5")
+                            .arg(table, shape.columns.join(", "), values.join(", "), shape.key, from)});
+          } catch (const std::exception &) {
+            // A key of the table refuses the row: the name is not reused.
+          }
+        };
+        reuse(database, first, QStringLiteral("substr(%1, 1, length(%1) - 2)"), 1);
+        reuse(older, first, QStringLiteral("%1 || ' 2'"), 2);
+      }
+      if (FRecords.parents.contains(table) && !shape.identity.isEmpty() && !shape.textIdentity() &&
           !shape.textColumns.contains(shape.key)) {
         const QString value = newUniqueValue(database, dictionary, table, shape.key, first);
         if (!value.isEmpty() && value != QLatin1String("NULL"))
           try {
             database.Execute({QStringLiteral("update %1 set %2 = %3 where %4 = %5")
-                                  .arg(table, shape.unique.first(), value, shape.key, first)});
+                                  .arg(table, shape.identity.first(), value, shape.key, first)});
           } catch (const std::exception &) {
             // A key of the row refuses the value: the row stays.
           }
@@ -422,12 +553,30 @@ protected:
     }
   }
 
-  // Every table of records takes ids of its own, every column naming them following, and a record
-  // of its own under the lowest of the ids the source has.
+  // The target's records the source lacks, named by rows without a key and by a job: a calendar a
+  // location-item rule chooses, an item class a location's default and the check-ins job name.
+  static void ownNamedRecords(TTestDatabase &database)
+  {
+    database.Execute(
+        {"insert into LOCATION (LOCATION_ID, NAME) values (9001, 'Target only')",
+         "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME) values (9001, 'Target only')",
+         "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME) values (9002, 'Target only rule')",
+         "insert into CALENDAR (CALENDAR_ID, NAME) values (9001, 'Target only')",
+         "insert into LOCATION_ITEM (LOCATION_ID, ITEM_CLASS_ID, CALENDAR_ID) values (9001, 9002, 9001)",
+         "insert into LOCATION_VALUES (LOCATION_ID, DEFAULT_RESERVE_ITEM_CLASS) values (9001, 9001)",
+         QStringLiteral("insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (9001, '%1', '9001')")
+             .arg(JobCommand::AutoCheckins)});
+  }
+
+  // Every table whose ids a sequence draws takes ids of its own, every column naming its records
+  // following (keyed or not), and a record of its own under the lowest of the ids the source has.
+  // Institutions keep theirs (the tool renumbers none, and the system parameters' copies write an
+  // institution's id as it is), and so do staff users, whom the copy matches by name.
   static void numberApart(TTestDatabase &database, TDictionary &dictionary)
   {
-    for (const QString &table : FRecords.parents) {
-      if (table.contains(u'.'))
+    for (const QString &table : dictionary.sequenceTables()) {
+      if (table.contains(u'.') || dictionary.shape(table).identity.isEmpty() ||
+          table == QLatin1String("INSTITUTION") || table == QLatin1String("USERS"))
         continue;
       const TTableShape &shape = dictionary.shape(table);
       const QStringList range =
@@ -450,14 +599,15 @@ protected:
       writeRaw(database.Path(), sql);
       const QString from = QString::number(low + offset);
       QStringList values;
-      const bool text = shape.textUnique();
+      const bool text = shape.textIdentity();
       const QString moved = text ? QString() : newUniqueValue(database, dictionary, table, shape.key, from);
       for (const QString &column : shape.columns) {
         if (column == shape.key)
           values << QString::number(low);
-        else if (shape.allUnique.contains(column) && shape.textColumns.contains(column))
+        else if ((shape.allUnique.contains(column) || shape.identity.contains(column)) &&
+                 shape.textColumns.contains(column))
           values << QStringLiteral("%1 || ' own'").arg(column);
-        else if (!text && column == shape.unique.first() && !moved.isEmpty() &&
+        else if (!text && column == shape.identity.first() && !moved.isEmpty() &&
                  moved != QLatin1String("NULL"))
           values << moved;
         else
@@ -471,7 +621,7 @@ protected:
 
   // Copies the node's copies alone on the target's session, as the run copies a section, and
   // answers the report; the target is left as the copy left it, uncommitted.
-  static QString copyAlone(const TCPNodeDef &node, TOracleSession &source, TOracleSession &target)
+  static QStringList copyAlone(const TCPNodeDef &node, TOracleSession &source, TOracleSession &target)
   {
     TCPCopyContext context;
     TOracleQuery query;
@@ -494,7 +644,7 @@ protected:
       }
     }
     context.DeletePrunesDeferred(target);
-    return context.Report.PageLines().join(u'\n');
+    return context.Report.PageLines();
   }
 
   void sweepNodesAlone(TTarget kind)
@@ -515,14 +665,14 @@ protected:
       if (node.Copies.empty())
         continue;
       SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(node.Key), node.Caption).toStdString());
-      const QString report = copyAlone(node, source, target);
+      const QStringList report = copyAlone(node, source, target);
       const QStringList written = writtenTables(before, digestLines(target));
       copied += written.isEmpty() ? 0 : 1;
       TReadDatabase afterRows(target, dictionary, FRecords);
       const QStringList faults = faultsOf(kind, written, report, sourceRows, beforeRows, afterRows);
       target.Rollback();
       EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 12).join(u'\n').toStdString() << "\n"
-                                    << report.toStdString();
+                                    << report.join(u'\n').toStdString();
     }
     // The sweep copied something into every target.
     EXPECT_GT(copied, 10);
@@ -535,11 +685,13 @@ protected:
   }
 
   static std::unique_ptr<TTestDatabase> FSource;
+  static std::unique_ptr<TTestDatabase> FReversed;
   static std::map<TTarget, std::unique_ptr<TTestDatabase>> FTargets;
   static TRecordTables FRecords;
 };
 
 std::unique_ptr<TTestDatabase> CopySweepTest::FSource;
+std::unique_ptr<TTestDatabase> CopySweepTest::FReversed;
 std::map<TTarget, std::unique_ptr<TTestDatabase>> CopySweepTest::FTargets;
 TRecordTables CopySweepTest::FRecords;
 
@@ -569,7 +721,7 @@ TEST_F(CopySweepTest, TheRunWithEveryNodeTickedKeepsTheTargetsRecordsAndTheirCho
     TReadDatabase sourceRows(sourceOf(kind).Session(), dictionary, FRecords);
     const QString path = FDir.filePath(QStringLiteral("run-%1.db").arg(int(kind)));
     oracle::CopyDatabase(targetDatabase.Path(), path);
-    QString report;
+    QStringList report;
     openCopyDialog([&](TCPMainFormDlg &dialog) {
       for (const auto &[item, database] :
            {std::pair{dialog.SourceConnect, sourceOf(kind).Path()}, std::pair{dialog.TargetConnect, path}}) {
@@ -588,7 +740,7 @@ TEST_F(CopySweepTest, TheRunWithEveryNodeTickedKeepsTheTargetsRecordsAndTheirCho
       Scripted().AnswerMessage(mrOk);
       Scripted().AnswerFile(FDir.filePath(QStringLiteral("report.html")));
       dialog.CopyBtn->click();
-      report = dialog.Report.PageLines().join(u'\n');
+      report = dialog.Report.PageLines();
       EXPECT_TRUE(dialog.ParameterLbl->text().startsWith(QStringLiteral("Finished copying at ")))
           << dialog.ParameterLbl->text().toStdString();
     });
@@ -603,8 +755,39 @@ TEST_F(CopySweepTest, TheRunWithEveryNodeTickedKeepsTheTargetsRecordsAndTheirCho
     EXPECT_FALSE(written.isEmpty());
     const QStringList faults = faultsOf(kind, written, report, sourceRows, beforeRows, afterRows);
     EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 20).join(u'\n').toStdString() << "\n"
-                                  << report.toStdString();
+                                  << report.join(u'\n').toStdString();
   }
 }
 
 } // namespace
+
+// The nodes whose records each database numbers, and those that name them, copied from the source
+// and from the source with every table's rows in the reverse order, into the older copy and the
+// target that numbered the records apart: each ends with the same rows and the same report.
+TEST_F(CopySweepTest, TheOrderOfTheSourcesRowsChangesNothingACopyWrites)
+{
+  const QSet<QString> keys = {"K15", "K16", "C1", "C3", "C18", "C19", "A6", "A12", "Q7", "Q19", "G20"};
+  for (const TTarget kind : {TTarget::Copy, TTarget::NumberedApart}) {
+    SCOPED_TRACE(targetName(kind));
+    TOracleSession &target = FTargets[kind]->Session();
+    const QStringList before = digestLines(target);
+    int written = 0;
+    int compared = 0;
+    for (const TCPNodeDef &node : ParameterNodeDefs()) {
+      if (!keys.contains(QLatin1String(node.Key)))
+        continue;
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(node.Key), node.Caption).toStdString());
+      const QStringList inOrderReport = copyAlone(node, FSource->Session(), target);
+      const QStringList inOrder = digestLines(target);
+      target.Rollback();
+      const QStringList reversedReport = copyAlone(node, FReversed->Session(), target);
+      EXPECT_EQ(digestLines(target), inOrder);
+      EXPECT_EQ(reversedReport, inOrderReport);
+      target.Rollback();
+      written += inOrder != before ? 1 : 0;
+      ++compared;
+    }
+    EXPECT_EQ(compared, keys.size());
+    EXPECT_GT(written, keys.size() / 2);
+  }
+}

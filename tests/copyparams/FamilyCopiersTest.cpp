@@ -10,6 +10,7 @@
 #include "tests/copyparams/CopierTest.h"
 #include "tests/support/db/TestDatabase.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -296,7 +297,8 @@ TEST_F(FamilyCopiersTest, FormatFiltersCategoriesAndStringsAreCopiedWhereTheyBel
       target("select INSTITUTION_ID, STRING_VALUE, MODIFIED_BY from SYSTEM_STRING where PARAMETER_ID = 12 "
              "and STRING_ID not in (901, 3, 500)"),
       QStringList{"1|ldap://a|77"});
-  EXPECT_EQ(FForm.Report.PageLines().filter("<li><Font Color='BLACK'>").size(), 4);
+  // A heading per family (the lines below them tell how the databases numbered the categories).
+  EXPECT_EQ(FForm.Report.PageLines().filter(QRegularExpression("^<li><Font Color='BLACK'>")).size(), 4);
 }
 
 namespace {

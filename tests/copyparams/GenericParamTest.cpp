@@ -122,17 +122,24 @@ TEST_F(GenericParamTest, RefusedInsertsNameTheConstraintAndEveryColumnWithoutPas
   }
 }
 
-// Rows are matched by their primary key only: a source row that another unique key of the
-// target refuses (a printer or a route of the same name or pair under another id) is told with
-// the target's own row that holds the same values, and that row stays: the target holds the
-// record after the copy, under its own id.
+// Where two databases numbered a table alike, a row of the same id is the same record: a source row
+// that another unique key of the target refuses (a printer or a route of the same name or pair that
+// the target holds under another id) is told with the target's own row that holds the same values,
+// and that row stays: the target holds the record after the copy, under its own id.
 TEST_F(GenericParamTest, ARowRefusedByAnotherUniqueKeyNamesTheTargetsOwnRowWhichStays)
 {
   // Both databases have the locations a route runs between.
   const QStringList locations = {"insert into LOCATION (LOCATION_ID, NAME) values (10000, 'Reading Room')",
                                  "insert into LOCATION (LOCATION_ID, NAME) values (20000, 'Stacks')"};
-  source(locations);
-  target(locations);
+  // The records both hold under the same ids.
+  const QStringList alike = {"insert into LOCATION (LOCATION_ID, NAME) values (20001, 'Annex')",
+                             "insert into LOCATION (LOCATION_ID, NAME) values (20002, 'Store')",
+                             "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (1, 'Main', 'lp1')",
+                             "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (2, 'Desk', 'lp2')",
+                             "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (1, 20001, 10000)",
+                             "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (2, 20002, 10000)"};
+  source(locations + alike);
+  target(locations + alike);
   source({"insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (903, 'Stacks', 'lp0')",
           "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (901, 20000, 10000)"});
   target({"insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (5, 'Stacks', 'lp9')",
@@ -145,13 +152,13 @@ TEST_F(GenericParamTest, ARowRefusedByAnotherUniqueKeyNamesTheTargetsOwnRowWhich
   } cases[] = {
       {"ASR_PRINTER",
        "\r\nThe target holds its own row of the same NAME:\r\n        PRINTER_ID: 5\r\n        NAME: Stacks",
-       "select PRINTER_ID, NAME, DESTINATION from ASR_PRINTER",
-       {"5|Stacks|lp9"}},
+       "select PRINTER_ID, NAME, DESTINATION from ASR_PRINTER order by 1",
+       {"1|Main|lp1", "2|Desk|lp2", "5|Stacks|lp9"}},
       {"ASR_ROUTE",
        "\r\nThe target holds its own row of the same STACK_ID, READING_ROOM_ID:\r\n        ROUTE_ID: 7\r\n"
        "        STACK_ID: 20000\r\n        READING_ROOM_ID: 10000",
-       "select ROUTE_ID, STACK_ID, READING_ROOM_ID from ASR_ROUTE",
-       {"7|20000|10000"}},
+       "select ROUTE_ID, STACK_ID, READING_ROOM_ID from ASR_ROUTE order by 1",
+       {"1|20001|10000", "2|20002|10000", "7|20000|10000"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.table);
@@ -166,13 +173,12 @@ TEST_F(GenericParamTest, ARowRefusedByAnotherUniqueKeyNamesTheTargetsOwnRowWhich
   }
 }
 
-// Each database numbers its own records, so that a source row may carry the id of another record of
-// a filled target: the source holds the target's route 1 under id 5. Written over it, the source's route
-// takes none of what belonged to the target's route of that id: those way stations and patron types are
-// deleted with it, and the report says so. The route of the same pair under the same id keeps its own, and so
-// does the target's route whose row the copy could not write (the source's pair is another route of the
-// target's).
-TEST_F(GenericParamTest, ARouteCopiedOverAnotherRouteOfItsIdTakesNoneOfItsWayStationsOrPatronTypes)
+// Each database numbers its own routes: the source holds the target's route 1 under id 5 and its
+// route 4 under id 3, and route 2 under the same id. Numbered apart, each source route goes to the
+// target's route between the same locations, which keeps its id, way stations and patron types; the
+// source's route the target lacks takes a new id, and the target's route the source lacks goes with
+// its own rows.
+TEST_F(GenericParamTest, RoutesNumberedApartKeepTheirIdsWayStationsAndPatronTypes)
 {
   QStringList both;
   for (int id : {10000, 20000, 20001, 20002, 20003, 20005, 30000})
@@ -208,20 +214,19 @@ TEST_F(GenericParamTest, ARouteCopiedOverAnotherRouteOfItsIdTakesNoneOfItsWaySta
   copyTable(QStringLiteral("ASR_ROUTE"));
 
   EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS "
-                                                "from ASR_ROUTE order by 1")),
-            QStringList({"1|20001|10000|5", "2|20002|10000|7", "3|20005|10000|1", "4|20003|10000|1",
-                         "5|20000|10000|3"}));
+                                                "from ASR_ROUTE where STACK_ID <> 20001 order by 1")),
+            QStringList({"1|20000|10000|3", "2|20002|10000|7", "4|20003|10000|9"}));
+  const QStringList added = Rows(FTargetSession, QStringLiteral("select ROUTE_ID, READING_ROOM_ID, MAX_REQUESTS "
+                                                                "from ASR_ROUTE where STACK_ID = 20001"));
+  ASSERT_EQ(added.size(), 1);
+  EXPECT_FALSE(QStringList({"1", "2", "3", "4"}).contains(added[0].section(u'|', 0, 0))) << added[0].toStdString();
+  EXPECT_EQ(added[0].section(u'|', 1), "10000|5");
   EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select * from ASR_ROUTE_WAYSTATION order by 1, 3")),
-            QStringList({"2|30000|1", "3|30000|1"}));
+            QStringList({"1|30000|1", "1|20005|2", "2|30000|1"}));
   EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select * from ASR_ROUTE_PATRON_TYPE order by 1, 2")),
-            QStringList({"2|CHILD", "3|ADULT"}));
-  const QStringList lines = subItems(TCPParameterReport::Blue);
-  ASSERT_EQ(lines.size(), 2) << lines.join("|").toStdString();
-  EXPECT_EQ(lines[0], "The target's row of ASR_ROUTE of the same ROUTE_ID was another record, which the "
-                      "source's row replaced:\r\n        ROUTE_ID: 1\r\n        STACK_ID: 20000\r\n"
-                      "        READING_ROOM_ID: 10000\r\nIts rows of ASR_ROUTE_WAYSTATION were deleted: 2\r\n"
-                      "Its rows of ASR_ROUTE_PATRON_TYPE were deleted: 2");
-  EXPECT_TRUE(lines[1].startsWith("Unable to insert row into ASR_ROUTE\r\n")) << lines[1].toStdString();
+            QStringList({"1|ADULT", "1|CHILD", "2|CHILD"}));
+  EXPECT_EQ(subItems(TCPParameterReport::Blue), QStringList())
+      << subItems(TCPParameterReport::Blue).join("|").toStdString();
 }
 
 namespace {
@@ -280,6 +285,11 @@ struct TChosenRecordCase {
   // `changed` reads it: the two databases plainly numbered the record apart.
   const char *apart;
   const char *apartRow;
+  // For a table whose ids each database draws from a sequence of its own: the report's line on the
+  // record 1 of each, which the source's row updates. With one record under the same id in both
+  // and one under another, it cannot be told how the databases numbered the table, and a row of
+  // the same id is the same record.
+  const char *differs = nullptr;
 };
 
 void PrintTo(const TChosenRecordCase &c, std::ostream *os)
@@ -294,12 +304,14 @@ protected:
 
 } // namespace
 
-// Each database numbers its own records: record 1 is another record in each (the source holds the
-// target's record 1 under id 3), record 2 the same. The rows that chose the target's record 1
-// (locations, routes, location-item and location-patron-item rules) choose none once the copy wrote
-// the source's record 1 over it, its own rows (a pattern's timetable, a calendar's categories, a
-// category's days, hours or date ranges, a block code's translations) go with it, and so do the
-// calendars' rows that assigned it; the report names them. Record 2 keeps what chose it.
+// Record 1 is another record in each database (the source holds the target's record 1 under id 3),
+// record 2 the same. Where the ids are typed, the rows that chose the target's record 1 (locations,
+// routes, location-patron-item rules) choose none once the copy wrote the source's record 1 over
+// it, its own rows (a block code's translations) go with it, and the report names them. Where each
+// database draws them from a sequence, one record of the same id and one of another cannot tell how
+// the databases numbered them: the source's record 1 is written over the target's, which keeps
+// everything that names it, and the report names the record 1 of each for the person to check.
+// Record 2 keeps what chose it.
 TEST_P(ChosenRecordTest, ARecordCopiedOverAnotherOfItsIdIsChosenByNoneOfItsRows)
 {
   copyOverRecordOne(true);
@@ -416,7 +428,7 @@ void ChosenRecordTest::copyOverRecordOne(bool apart)
     QStringList rows = Rows(FTargetSession, QString::fromLatin1(query));
     if (changed == c.changed.begin())
       rows = changed->second + (apart ? QStringList{QString::fromLatin1(c.apartRow)} : QStringList());
-    else if (apart && changed != c.changed.end())
+    else if (apart && changed != c.changed.end() && !c.differs)
       rows = changed->second;
     expected.emplace_back(QString::fromLatin1(query), rows);
   }
@@ -425,7 +437,7 @@ void ChosenRecordTest::copyOverRecordOne(bool apart)
   for (const auto &[query, rows] : expected)
     EXPECT_EQ(Rows(FTargetSession, query), rows) << query.toStdString();
   EXPECT_EQ(subItems(TCPParameterReport::Blue),
-            apart ? QStringList{QString::fromLatin1(c.line)} : QStringList())
+            apart ? QStringList{QString::fromLatin1(c.differs ? c.differs : c.line)} : QStringList())
       << subItems(TCPParameterReport::Blue).join("|").toStdString();
 }
 
@@ -443,7 +455,9 @@ INSTANTIATE_TEST_SUITE_P(
             "LOCATION_VALUES that chose it as ASR_PROCESS_PATTERN choose none now:\r\n        "
             "LOCATION_ID: 20000",
             "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (3, 'Evening')",
-            "3|Evening|NULL"},
+            "3|Evening|NULL",
+            "ASR_PROCESSING_PATTERN PATTERN_ID 1 of the same id differ in PATTERN_NAME: the source's is Morning, "
+            "the target's Evening. Check that they are the same record."},
         TChosenRecordCase{
             "ASR_PRINTER",
             {{printers, {"1|Desk|lp1", "2|Annex|lp7"}},
@@ -453,7 +467,9 @@ INSTANTIATE_TEST_SUITE_P(
             "of LOCATION_VALUES that chose it as ASR_PRINTER choose none now:\r\n        "
             "LOCATION_ID: 20000",
             "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (3, 'Stacks', 'lp9')",
-            "3|Stacks|lp9"},
+            "3|Stacks|lp9",
+            "ASR_PRINTER PRINTER_ID 1 of the same id differ in NAME: the source's is Desk, the target's Stacks. "
+            "Check that they are the same record."},
         TChosenRecordCase{
             "REQUEST_SLIP_CODE",
             {{slipCodes, {"1|BLUE", "2|GREEN"}},
@@ -465,7 +481,9 @@ INSTANTIATE_TEST_SUITE_P(
             "LOCATION_ID: 20000\r\nThe rows of ASR_ROUTE that chose it as REQUEST_SLIP_CODE_ID "
             "choose none now:\r\n        ROUTE_ID: 1",
             "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (3, 'RED')",
-            "3|RED"},
+            "3|RED",
+            "REQUEST_SLIP_CODE CODE_ID 1 of the same id differ in CODE_TEXT: the source's is BLUE, the target's "
+            "RED. Check that they are the same record."},
         TChosenRecordCase{
             "SUSPENDED_MESSAGE_CODE",
             {{messageCodes, {"1|Closed for stocktaking", "2|Staff shortage"}},
@@ -493,7 +511,9 @@ INSTANTIATE_TEST_SUITE_P(
             "LOCATION_ITEM that chose it as CALENDAR_ID choose none now:\r\n        LOCATION_ID: "
             "20000\r\n        ITEM_CLASS_ID: 1",
             "insert into CALENDAR (CALENDAR_ID, NAME) values (3, 'Main')",
-            "3|Main"},
+            "3|Main",
+            "CALENDAR CALENDAR_ID 1 of the same id differ in NAME, INSTITUTION_ID: the source's is Branch / "
+            "(none), the target's Main / (none). Check that they are the same record."},
         // The categories copied without the calendars, which assign them.
         TChosenRecordCase{
             "CLOSED_DATE_CATEGORY",
@@ -505,7 +525,9 @@ INSTANTIATE_TEST_SUITE_P(
             "        INSTITUTION_ID: \r\nIts rows of CLOSED_DATE were deleted: 2\r\nThe rows of "
             "CALENDAR_CLOSED_DATE that chose it as CATEGORY_ID were deleted:\r\n        CALENDAR_ID: 1",
             "insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME) values (3, 'Christmas')",
-            "3|Christmas"},
+            "3|Christmas",
+            "CLOSED_DATE_CATEGORY CATEGORY_ID 1 of the same id differ in NAME, INSTITUTION_ID: the source's is "
+            "Summer / (none), the target's Christmas / (none). Check that they are the same record."},
         TChosenRecordCase{
             "LIBRARY_HOURS_CATEGORY",
             {{hoursCategories, {"1|Term", "2|Vacation"}},
@@ -517,7 +539,9 @@ INSTANTIATE_TEST_SUITE_P(
             "CALENDAR_LIBRARY_HOURS that chose it as CATEGORY_ID were deleted:\r\n        CALENDAR_ID: "
             "1\r\n        START_DATE: 2024-01-01 00:00:00\r\n        END_DATE: 2024-06-30 00:00:00",
             "insert into LIBRARY_HOURS_CATEGORY (CATEGORY_ID, NAME) values (3, 'Winter')",
-            "3|Winter"},
+            "3|Winter",
+            "LIBRARY_HOURS_CATEGORY CATEGORY_ID 1 of the same id differ in NAME, INSTITUTION_ID: the source's is "
+            "Term / (none), the target's Winter / (none). Check that they are the same record."},
         TChosenRecordCase{
             "PAC_CODE",
             {{pacCodes, {"1|Box", "2|Deacidify"}},
@@ -544,7 +568,9 @@ INSTANTIATE_TEST_SUITE_P(
             "LOCATION_ID: 20000\r\n        PATRON_TYPE_ID: ADULT\r\n        ITEM_CLASS_ID: 1",
             "insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (3, 20000, 'Term "
             "end')",
-            "3|20000|Term end"},
+            "3|20000|Term end",
+            "LIBRARY_DATE_CATEGORY CATEGORY_ID 1 of the same id differ in LOCATION_ID, NAME: the source's is "
+            "20000 / Exams, the target's 20000 / Term end. Check that they are the same record."},
         // A code's translations are the texts of its description.
         TChosenRecordCase{
             "BLOCK_CODE",
@@ -900,6 +926,9 @@ struct TKeptRecordCase {
   const char *rows;
   // What `rows` reads on the target after the copy.
   QStringList expected;
+  // What it reads when the records' table was copied first, where that differs: its prune deleted
+  // the target's record that the source lacks, with its rows.
+  QStringList afterRecords = {};
 };
 
 void PrintTo(const TKeptRecordCase &c, std::ostream *os)
@@ -913,8 +942,9 @@ class KeptRecordTest : public GenericParamTest,
 } // namespace
 
 // What chooses the source's record goes to the target's record of the same unique values, whether
-// the records' table was copied first (its row is kept, not written) or not at all; the target's
-// record under the source's id keeps its own rows and gains none.
+// the records' table was copied first or not at all; the target's record under the source's id
+// keeps its own rows and gains none, unless the copy of the records' table deleted it (the source
+// lacks it).
 TEST_P(KeptRecordTest, WhatChoosesTheSourcesRecordGoesToTheTargetsRecordOfItsValues)
 {
   const auto &[c, withRecords] = GetParam();
@@ -923,7 +953,8 @@ TEST_P(KeptRecordTest, WhatChoosesTheSourcesRecordGoesToTheTargetsRecordOfItsVal
   if (withRecords)
     copyTable(QString::fromLatin1(c.records));
   copyTable(QString::fromLatin1(c.choosing));
-  EXPECT_EQ(Rows(FTargetSession, QString::fromLatin1(c.rows)), c.expected);
+  EXPECT_EQ(Rows(FTargetSession, QString::fromLatin1(c.rows)),
+            withRecords && !c.afterRecords.isEmpty() ? c.afterRecords : c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -948,7 +979,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "ASR_ROUTE",
                 "ASR_ROUTE_WAYSTATION",
                 "select ROUTE_ID, WAYSTATION_ID, POSITION from ASR_ROUTE_WAYSTATION order by 1, 3",
-                {"1|31|1", "2|30|1"}},
+                {"1|31|1", "2|30|1"},
+                {"2|30|1"}},
             TKeptRecordCase{"RoutePatronTypes",
                             {"insert into LOCATION (LOCATION_ID, NAME) values (10, 'Reading Room')",
                              "insert into LOCATION (LOCATION_ID, NAME) values (20, 'Stacks')",
@@ -964,7 +996,8 @@ INSTANTIATE_TEST_SUITE_P(
                             "ASR_ROUTE",
                             "ASR_ROUTE_PATRON_TYPE",
                             "select ROUTE_ID, PATRON_TYPE_ID from ASR_ROUTE_PATRON_TYPE order by 1, 2",
-                            {"1|CHILD", "2|ADULT"}},
+                            {"1|CHILD", "2|ADULT"},
+                            {"2|ADULT"}},
             // The target's printer 1 is its Annex; its Main printer is printer 2.
             TKeptRecordCase{
                 "LocationPrinters",
