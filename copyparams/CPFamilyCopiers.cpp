@@ -20,6 +20,12 @@ void TCPFamilyCopier::Copy(TOracleSession &sourceSession, TOracleSession &target
   Form.LogParameterHeading(Name);
   Form.SetMaxSteps(FRange);
   openQueries(sourceSession, targetSession);
+  // The system parameters the family's subsystems copy name the target's institution of the
+  // source's, and none the target lacks.
+  const TCopiedInstitutionScope institutions(
+      [this](const QString &tableName, const TOracleQuery &sourceRow, QVariant &institution) {
+        return targetInstitution(sourceRow, tableName, institution);
+      });
   try {
     Form.StepIt();
     CopySteps();

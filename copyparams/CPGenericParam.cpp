@@ -869,6 +869,10 @@ public:
       TColumn &column = FColumns[size_t(index)];
       column.reference = reference;
       column.numbering = numbering.Decide(reference.ParentTable, source, target);
+      // A column naming the record by another of its values than its id (a status by its code)
+      // keeps its value.
+      if (column.numbering && column.numbering->KeyColumn != reference.ParentColumn)
+        column.numbering = nullptr;
       column.named = true;
     }
     if (own && own->Kind == TCPNumbering::TKind::Apart) {
@@ -1351,9 +1355,12 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
     const TCPNumbering::TTable *own =
         Form.Numbering.Decide(tableName, *sourceQuery.Session(), *targetQuery.Session());
     for (const TCPReference &reference : Form.Numbering.ReferencesOf(tableName, *targetQuery.Session()))
-      if (keyColumns.contains(reference.Column, Qt::CaseInsensitive))
-        addApart(reference.Column,
-                 Form.Numbering.Decide(reference.ParentTable, *sourceQuery.Session(), *targetQuery.Session()));
+      if (keyColumns.contains(reference.Column, Qt::CaseInsensitive)) {
+        const TCPNumbering::TTable *numbering =
+            Form.Numbering.Decide(reference.ParentTable, *sourceQuery.Session(), *targetQuery.Session());
+        if (numbering && numbering->KeyColumn == reference.ParentColumn)
+          addApart(reference.Column, numbering);
+      }
     if (own)
       addApart(own->KeyColumn, own);
   }
@@ -1474,10 +1481,11 @@ void TCPGenericParam::DeleteTargetRow(const QString &tableName, TOracleQuery &ta
   if (targetQuery.FieldCount() == 1) {
     TCPNumbering &numbering = Form.Numbering;
     const QString table = tableName;
+    const QString keyColumn = targetQuery.FieldName(0);
     const QVariant id = targetQuery.Field(0);
     const QString describedKey = DescribeKey(targetQuery);
-    named = [&numbering, table, id, describedKey](TOracleSession &target) {
-      const QString by = numbering.NamedBy(table, id, target);
+    named = [&numbering, table, keyColumn, id, describedKey](TOracleSession &target) {
+      const QString by = numbering.NamedBy(table, keyColumn, id, target);
       if (by.isEmpty())
         return QString();
       return QStringLiteral("The target's row of %1 was kept: %2 names it.")
@@ -1701,6 +1709,23 @@ QString TCPGenericParam::DescribeRow(const QString &parentTableName, const TOrac
   return lines.join(lineBreak);
 }
 
+bool TCPGenericParam::targetInstitution(const TOracleQuery &sourceQuery, const QString &tableName,
+                                        QVariant &institution)
+{
+  institution = nullable(sourceQuery, QStringLiteral("INSTITUTION_ID"));
+  if (institution.isNull())
+    return true;
+  TOracleSession &target = *TargetQuery->Session();
+  institution = Form.Numbering.Map(QStringLiteral("INSTITUTION"), institution, *SourceQuery->Session(), target);
+  if (Form.Numbering.Holds(QStringLiteral("INSTITUTION"), QStringLiteral("INSTITUTION_ID"), institution, target))
+    return true;
+  Form.LogError(QStringLiteral("A row of %1 was not copied: INSTITUTION_ID names INSTITUTION %2, which the target "
+                               "does not hold.")
+                    .arg(tableName, sourceQuery.FieldAsString(QStringLiteral("INSTITUTION_ID"))) +
+                lineBreak + DescribeKey(sourceQuery));
+  return false;
+}
+
 void TCPGenericParam::CopyToggleRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
 {
   sourceQuery.Clear();
@@ -1720,8 +1745,10 @@ void TCPGenericParam::CopyToggleRows(int parameterId, TOracleQuery &sourceQuery,
     targetQuery.SetVariable(QStringLiteral("UserID"), userValue(sourceQuery, QStringLiteral("MODIFIED_BY")));
     targetQuery.SetVariable(QStringLiteral("Timestamp"), nullable(sourceQuery, QStringLiteral("TIMESTAMP")));
     const bool global = sourceQuery.FieldIsNull(QStringLiteral("INSTITUTION_ID"));
-    targetQuery.SetVariable(QStringLiteral("InstitutionId"),
-                            nullable(sourceQuery, QStringLiteral("INSTITUTION_ID")));
+    QVariant institution;
+    if (!targetInstitution(sourceQuery, QStringLiteral("SYSTEM_TOGGLE"), institution))
+      continue;
+    targetQuery.SetVariable(QStringLiteral("InstitutionId"), institution);
     targetQuery.SQL().SetText(QString::fromLatin1(global ? toggleGlobalBlock : toggleInstitutionBlock));
     try {
       targetQuery.Execute();
@@ -1733,6 +1760,7 @@ void TCPGenericParam::CopyToggleRows(int parameterId, TOracleQuery &sourceQuery,
 
 // What the string and the numeric copy differ in.
 struct TCPGenericParam::TValueRows {
+  const char *table;
   const char *sourceSql;
   const char *block;
   const char *valueVariable;
@@ -1761,7 +1789,10 @@ void TCPGenericParam::copyValueRows(const TValueRows &rows, int parameterId, TOr
   for (; !sourceQuery.Eof(); sourceQuery.Next()) {
     targetQuery.SetVariable(valueVariable, sourceQuery.FieldAsString(QString::fromLatin1(rows.valueColumn)));
     targetQuery.SetVariable(modifiedBy, userValue(sourceQuery, QStringLiteral("MODIFIED_BY")));
-    targetQuery.SetVariable(institutionId, nullable(sourceQuery, QStringLiteral("INSTITUTION_ID")));
+    QVariant institution;
+    if (!targetInstitution(sourceQuery, QString::fromLatin1(rows.table), institution))
+      continue;
+    targetQuery.SetVariable(institutionId, institution);
     try {
       targetQuery.Execute();
     } catch (const EOracleError &e) {
@@ -1772,7 +1803,7 @@ void TCPGenericParam::copyValueRows(const TValueRows &rows, int parameterId, TOr
 
 void TCPGenericParam::CopyStringRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
 {
-  copyValueRows({"select * from SYSTEM_STRING where parameter_id = :Parameter", stringBlock, "StringValue",
+  copyValueRows({"SYSTEM_STRING", "select * from SYSTEM_STRING where parameter_id = :Parameter", stringBlock, "StringValue",
                  "STRING_VALUE"},
                 parameterId, sourceQuery, targetQuery);
 }
@@ -1780,7 +1811,8 @@ void TCPGenericParam::CopyStringRows(int parameterId, TOracleQuery &sourceQuery,
 void TCPGenericParam::CopyNumericRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
 {
   copyValueRows(
-      {"select * from SYSTEM_NUMERIC where parameter_id = :Parameter", numericBlock, "Value", "VALUE"},
+      {"SYSTEM_NUMERIC", "select * from SYSTEM_NUMERIC where parameter_id = :Parameter", numericBlock, "Value",
+       "VALUE"},
       parameterId, sourceQuery, targetQuery);
 }
 

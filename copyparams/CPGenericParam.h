@@ -84,6 +84,9 @@ protected:
   // field copied is of its target column's kind (a number, a date or text).
   QList<int> copiedFields(const QString &tableName, const TOracleQuery &sourceQuery,
                           TOracleQuery &targetQuery, QStringList &columns, bool *sameKinds = nullptr);
+  // The target's id of the institution the source row names (NULL for none), in `institution`;
+  // false, and the row told, where the target does not hold that institution.
+  bool targetInstitution(const TOracleQuery &sourceQuery, const QString &tableName, QVariant &institution);
   // The user id written for a source row's user column value (NULL where the row names no user).
   QVariant userValue(const TOracleQuery &sourceQuery, const QString &column) const;
   using TRowsCopy = void (TCPGenericParam::*)(int, TOracleQuery &, TOracleQuery &);

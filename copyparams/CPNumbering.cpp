@@ -122,7 +122,7 @@ bool matchedOtherwise(const QString &table)
 
 // The columns that name a record without a key, and what they hold for none. A location's default
 // item classes and reserve location keep 0, a location-item rule's calendar -1; a pattern's
-// timetable goes with it.
+// timetable goes with it; a cancel reason names a status by its code.
 const std::vector<TCPReference> &unkeyedReferences()
 {
   static const std::vector<TCPReference> references = [] {
@@ -143,6 +143,8 @@ const std::vector<TCPReference> &unkeyedReferences()
     add("LOCATION_VALUES", "DEFAULT_RESERVE_ITEM_CLASS", "ITEM_CLASS", "ITEM_CLASS_ID", "0");
     add("LOCATION_VALUES", "DEFAULT_RESERVE_LOCATION", "LOCATION", "LOCATION_ID", "0");
     add("ASR_PROCESSING_SCHEDULE", "PATTERN_ID", "ASR_PROCESSING_PATTERN", "PATTERN_ID", "NULL", true);
+    // A cancel reason names a status by its code.
+    add("ASR_CANCEL_REASON", "ITEM_STATUS_CODE", "ITEM_STATUS", "STATUS_CODE", "NULL");
     return list;
   }();
   return references;
@@ -296,7 +298,8 @@ bool TCPNumbering::Holds(const QString &tableName, const QString &column, const 
   return query.FieldAsInteger(0) > 0;
 }
 
-QString TCPNumbering::NamedBy(const QString &tableName, const QVariant &id, TOracleSession &target)
+QString TCPNumbering::NamedBy(const QString &tableName, const QString &keyColumn, const QVariant &id,
+                              TOracleSession &target)
 {
   loadReferences(target);
   const QString bare = bareName(tableName);
@@ -306,8 +309,13 @@ QString TCPNumbering::NamedBy(const QString &tableName, const QVariant &id, TOra
       continue;
     TOracleQuery query;
     query.SetSession(&target);
+    // A row that names the record by another of its columns than its key (a status by its code).
+    const QString named = reference.ParentColumn == keyColumn.toUpper()
+                              ? QStringLiteral(":Id")
+                              : QStringLiteral("(select %1 from %2 where %3 = :Id)")
+                                    .arg(reference.ParentColumn, reference.ParentTable, keyColumn);
     query.SQL().Add(QStringLiteral("select count(*) from ") + reference.Table + QStringLiteral(" where ") +
-                    reference.Column + QStringLiteral(" = :Id"));
+                    reference.Column + QStringLiteral(" = ") + named);
     query.DeclareVariable(QStringLiteral("Id"), id.typeId() == QMetaType::QString ? otString : otFloat);
     query.SetVariable(QStringLiteral("Id"), id);
     try {
@@ -392,7 +400,7 @@ QHash<QString, QList<QVariant>> TCPNumbering::readIdentities(const TTable &table
       if (index < 0 || reference.ParentTable == table.Table)
         continue;
       const TTable *parent = Decide(reference.ParentTable, sourceSession, target);
-      if (parent && parent->Kind == TKind::Apart)
+      if (parent && parent->Kind == TKind::Apart && parent->KeyColumn == reference.ParentColumn)
         parents[size_t(index)] = parent;
     }
   TOracleQuery query;

@@ -193,13 +193,15 @@ void TCPOpacViews::CopySteps()
   declare(*TargetQuery, {"Name"}, otString);
   declare(*TargetQuery, {"MarcRecord"}, otCLOB);
   for (; !SourceQuery->Eof(); SourceQuery->Next()) {
+    QVariant institution;
+    if (!targetInstitution(*SourceQuery, QStringLiteral("SELVAR_VIEW"), institution))
+      continue;
     TargetQuery->SetVariable(QStringLiteral("Type"), nullable(*SourceQuery, QStringLiteral("TYPE")));
     TargetQuery->SetVariable(QStringLiteral("ViewID"), nullable(*SourceQuery, QStringLiteral("VIEW_ID")));
     TargetQuery->SetVariable(QStringLiteral("Name"), nullable(*SourceQuery, QStringLiteral("NAME")));
     // The staff user of the run's user stamp.
     TargetQuery->SetVariable(QStringLiteral("ModifiedBy"), MainDM->SecondUserId);
-    TargetQuery->SetVariable(QStringLiteral("InstitutionID"),
-                             nullable(*SourceQuery, QStringLiteral("INSTITUTION_ID")));
+    TargetQuery->SetVariable(QStringLiteral("InstitutionID"), institution);
     TLOBLocator marcRecord(TargetQuery->Session(), otCLOB);
     TargetQuery->SetComplexVariable(QStringLiteral("MarcRecord"), &marcRecord);
     TargetQuery->Execute();

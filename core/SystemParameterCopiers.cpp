@@ -11,8 +11,15 @@
 
 namespace {
 
+TCopiedInstitution &copiedInstitution()
+{
+  static TCopiedInstitution check;
+  return check;
+}
+
 // What the three copiers differ in.
 struct TCopySpec {
+  const char *table;
   const char *sourceSql;
   const char *valueColumn;
   const char *valueVariable;
@@ -23,7 +30,7 @@ struct TCopySpec {
 };
 
 const TCopySpec toggleCopy{
-    "select * from SYSTEM_TOGGLE where Parameter_Id = :Parameter", "Toggle_Value", "Value", otInteger,
+    "SYSTEM_TOGGLE", "select * from SYSTEM_TOGGLE where Parameter_Id = :Parameter", "Toggle_Value", "Value", otInteger,
     "begin update SYSTEM_TOGGLE set Toggle_Value = :Value, Modified_By = :ModifiedBy, timestamp = sysdate "
     "where Parameter_Id = :Parameter and (Institution_Id = :InstitutionId or (Institution_Id is null and "
     ":InstitutionId is null)); if SQL%NOTFOUND then insert into SYSTEM_TOGGLE  (Parameter_Id, Toggle_Value, "
@@ -31,7 +38,7 @@ const TCopySpec toggleCopy{
     "Generic_Seq.NEXTVAL, :InstitutionId); end if; end;"};
 
 const TCopySpec stringCopy{
-    "select * from SYSTEM_STRING where Parameter_Id = :Parameter", "String_Value", "StringValue", otString,
+    "SYSTEM_STRING", "select * from SYSTEM_STRING where Parameter_Id = :Parameter", "String_Value", "StringValue", otString,
     "begin update SYSTEM_STRING set String_Value = :StringValue, Modified_By = :ModifiedBy, timestamp = "
     "sysdate where Parameter_Id = :Parameter and (Institution_Id = :InstitutionId or (Institution_Id is null "
     "and :InstitutionId is null)); if SQL%NOTFOUND then insert into SYSTEM_STRING  (Parameter_Id, "
@@ -39,7 +46,7 @@ const TCopySpec stringCopy{
     ":ModifiedBy, sysdate,  Generic_Seq.NEXTVAL, :InstitutionId); end if; end;"};
 
 const TCopySpec numericCopy{
-    "select * from SYSTEM_NUMERIC where Parameter_Id = :Parameter", "Value", "Value", otInteger,
+    "SYSTEM_NUMERIC", "select * from SYSTEM_NUMERIC where Parameter_Id = :Parameter", "Value", "Value", otInteger,
     "begin update system_numeric set Value = :Value, Modified_By = :ModifiedBy, timestamp = sysdate where "
     "Parameter_Id = :Parameter and (Institution_Id = :InstitutionId or (Institution_Id is null and "
     ":InstitutionId is null)); if SQL%NOTFOUND then insert into system_numeric  (Parameter_Id, Value, "
@@ -69,16 +76,29 @@ void copyRows(const TCopySpec &spec, int parameterId, TOracleQuery &sourceQuery,
   targetQuery.SetVariable(parameter, parameterId);
   targetQuery.SQL().Add(QString::fromLatin1(spec.targetBlock));
   for (; !sourceQuery.Eof(); sourceQuery.Next()) {
+    QVariant institution = sourceQuery.FieldIsNull(institutionColumn)
+                               ? QVariant()
+                               : QVariant(sourceQuery.FieldAsInteger(institutionColumn));
+    if (copiedInstitution() && !copiedInstitution()(QString::fromLatin1(spec.table), sourceQuery, institution))
+      continue;
     targetQuery.SetVariable(valueVariable, sourceQuery.Field(valueColumn));
     targetQuery.SetVariable(modifiedBy, MainDM->SecondUserId);
-    targetQuery.SetVariable(institutionId, sourceQuery.FieldIsNull(institutionColumn)
-                                               ? QVariant()
-                                               : QVariant(sourceQuery.FieldAsInteger(institutionColumn)));
+    targetQuery.SetVariable(institutionId, institution);
     targetQuery.Execute();
   }
 }
 
 } // namespace
+
+TCopiedInstitutionScope::TCopiedInstitutionScope(TCopiedInstitution check) : FBefore(std::move(copiedInstitution()))
+{
+  copiedInstitution() = std::move(check);
+}
+
+TCopiedInstitutionScope::~TCopiedInstitutionScope()
+{
+  copiedInstitution() = std::move(FBefore);
+}
 
 void TSystemToggleCopier::Copy(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
 {

@@ -14,6 +14,7 @@
 #include "copyparams/CPParameterTrees.h"
 #include "core/JobScheduleServices.h"
 #include "platform/oracle/Database.h"
+#include "platform/oracle/dialect/OracleFunctions.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "shell/OracleLogonForm.h"
@@ -31,6 +32,7 @@
 #include <QSet>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 
 using testsupport::Scripted;
 using testsupport::TTestDatabase;
@@ -58,7 +60,8 @@ struct TTableShape {
   QStringList unique;
   // The columns of every unique key.
   QSet<QString> allUnique;
-  // What tells its records apart: the copy's identity of the table, else its first unique key.
+  // What tells its records apart where each database numbers them from a sequence: the copy's
+  // identity of the table, else its first unique key; none where the id is typed.
   QStringList identity;
   bool textIdentity() const
   {
@@ -82,9 +85,9 @@ public:
 
   const TTableShape &shape(const QString &table)
   {
-    const auto found = FShapes.constFind(table);
-    if (found != FShapes.cend())
-      return *found;
+    const auto found = FShapes.find(table);
+    if (found != FShapes.end())
+      return found->second;
     TTableShape shape;
     TOracleQuery query;
     query.SetSession(&FSession);
@@ -113,20 +116,26 @@ public:
                                "k.CONSTRAINT_NAME")
                     .arg(table)))
       shape.allUnique.insert(column);
-    shape.identity = TCPNumbering::Identity(table);
-    if (shape.identity.isEmpty())
-      shape.identity = shape.unique;
-    return *FShapes.insert(table, shape);
+    // A record whose id is typed (a location, a patron type) is that id in every database.
+    if (sequenceTables().contains(table)) {
+      shape.identity = TCPNumbering::Identity(table);
+      if (shape.identity.isEmpty())
+        shape.identity = shape.unique;
+    }
+    return FShapes.emplace(table, shape).first->second;
   }
 
   // The tables whose one-column key a sequence feeds.
-  QStringList sequenceTables()
+  const QStringList &sequenceTables()
   {
-    QStringList tables;
-    for (const QString &column : sequenceColumns())
-      if (shape(column.section(u'.', 0, 0)).key == column.section(u'.', 1))
-        tables << column.section(u'.', 0, 0);
-    return tables;
+    if (FSequenceTables.isEmpty()) {
+      TOracleQuery query;
+      query.SetSession(&FSession);
+      for (const QString &column : sequenceColumns())
+        if (TCPGenericParam::ListKeyColumns(column.section(u'.', 0, 0), query).toUpper() == column.section(u'.', 1))
+          FSequenceTables << column.section(u'.', 0, 0);
+    }
+    return FSequenceTables;
   }
 
   // TABLE.COLUMN of the columns a sequence feeds.
@@ -146,7 +155,9 @@ public:
 
 private:
   TOracleSession &FSession;
-  QHash<QString, TTableShape> FShapes;
+  // Held by node: a shape stays where it is while others are read.
+  std::map<QString, TTableShape> FShapes;
+  QStringList FSequenceTables;
 };
 
 // The records of an identity: the tables other rows name by a key of one column whose records an
@@ -213,9 +224,9 @@ public:
 
   const TRows &rows(const QString &table)
   {
-    const auto found = FRows.constFind(table);
-    if (found != FRows.cend())
-      return *found;
+    const auto found = FRows.find(table);
+    if (found != FRows.end())
+      return found->second;
     TRows read;
     TOracleQuery query;
     query.SetSession(&FSession);
@@ -229,7 +240,7 @@ public:
         cells << (query.FieldIsNull(i) ? QStringLiteral("NULL") : query.FieldAsString(i));
       read.rows << cells;
     }
-    return *FRows.insert(table, read);
+    return FRows.emplace(table, read).first->second;
   }
 
   // The identity of the record of the id in the table, its values naming records of an identity
@@ -298,7 +309,11 @@ public:
                          [&](const QStringList &row) { return row.value(index) == value; });
     };
     for (const testsupport::TReferringColumn &column : testsupport::ReferringColumns().referring) {
+      // Keyword indexes are the library system's own, in every database: a database of the schema
+      // alone holds none. An address names its country by a code the list need not hold.
       if (column.parentTable.isEmpty() || column.kept || column.parentTable == QLatin1String("USERS") ||
+          column.parentTable == QLatin1String("KW_RULE_INDEX") ||
+          column.name() == QLatin1String("ACQ_ADDRESS.COUNTRY_CODE") ||
           column.table.contains(u'.') || column.parentTable.contains(u'.') ||
           (!tables.contains(column.table) && !tables.contains(column.parentTable)))
         continue;
@@ -327,10 +342,10 @@ public:
     for (const testsupport::TReferringJob &job : testsupport::ReferringColumns().jobs) {
       if (job.parentTable == QLatin1String("USERS"))
         continue;
-      const QRegularExpression pattern(QLatin1Char('^') +
-                                       QRegularExpression::escape(job.arguments)
-                                           .replace(QStringLiteral("%1"), QStringLiteral("(\\d+)")) +
-                                       QLatin1Char('$'));
+      QStringList parts;
+      for (const QString &part : job.arguments.split(QStringLiteral("%1")))
+        parts << QRegularExpression::escape(part);
+      const QRegularExpression pattern(u'^' + parts.join(QStringLiteral("(\\d+)")) + u'$');
       for (const QStringList &row : jobs.rows) {
         const QRegularExpressionMatch match = pattern.match(row.value(arguments));
         if (row.value(command) == job.command && match.hasMatch() &&
@@ -345,7 +360,8 @@ private:
   TOracleSession &FSession;
   TDictionary &FDictionary;
   const TRecordTables &FRecords;
-  QHash<QString, TRows> FRows;
+  // Held by node: a table's rows stay where they are while others are read.
+  std::map<QString, TRows> FRows;
 };
 
 QStringList digestLines(TOracleSession &session)
@@ -449,13 +465,45 @@ protected:
     numberApart(*FTargets[TTarget::NumberedApart], dictionary);
     // The source again, every table's rows stored in the reverse order.
     FReversed = std::make_unique<TTestDatabase>(FSource->Path(), QStringLiteral("reversed.db"));
-    QString reverse;
+    QStringList tables;
     for (const QString &table : dictionary.tables())
       if (!table.contains(u'.') && !table.startsWith(QLatin1String("QUARNELL_")) && table != QLatin1String("DUAL"))
-        reverse += QStringLiteral("create temp table REVERSED as select * from %1 order by rowid desc; delete from "
-                                  "%1; insert into %1 select * from REVERSED; drop table REVERSED;")
-                       .arg(table);
-    writeRaw(FReversed->Path(), reverse);
+        tables << table;
+    reverseRows(FReversed->Path(), tables);
+  }
+
+  // Stores every row of the tables again in the reverse order, on the file past the layer: its
+  // triggers, which check each row as the layer writes it, go for the while.
+  static void reverseRows(const QString &path, const QStringList &tables)
+  {
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // The indexes on a name's upper case compute it as the layer does.
+    oracle::dialect::RegisterOracleFunctions(db);
+    QStringList triggers;
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "select sql from sqlite_master where type = 'trigger'", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+      triggers << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    QString sql = QStringLiteral("PRAGMA ignore_check_constraints = ON; BEGIN;");
+    sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'trigger'", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+      sql += QStringLiteral("drop trigger \"%1\";")
+                 .arg(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
+    sqlite3_finalize(statement);
+    for (const QString &table : tables)
+      sql += QStringLiteral("create temp table REVERSED as select * from %1 order by rowid desc; delete from %1; "
+                            "insert into %1 select * from REVERSED; drop table REVERSED;")
+                 .arg(table);
+    for (const QString &trigger : triggers)
+      sql += trigger + u';';
+    sql += QStringLiteral("COMMIT;");
+    char *message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close_v2(db);
   }
   static void TearDownTestSuite()
   {
@@ -763,10 +811,13 @@ TEST_F(CopySweepTest, TheRunWithEveryNodeTickedKeepsTheTargetsRecordsAndTheirCho
 
 // The nodes whose records each database numbers, and those that name them, copied from the source
 // and from the source with every table's rows in the reverse order, into the older copy and the
-// target that numbered the records apart: each ends with the same rows and the same report.
+// target that numbered the records apart: each ends with the same rows, read by the records they
+// name (a new record's id is the next its sequence draws, which no rollback takes back), and the
+// same report.
 TEST_F(CopySweepTest, TheOrderOfTheSourcesRowsChangesNothingACopyWrites)
 {
   const QSet<QString> keys = {"K15", "K16", "C1", "C3", "C18", "C19", "A6", "A12", "Q7", "Q19", "G20"};
+  TDictionary dictionary(FSource->Session());
   for (const TTarget kind : {TTarget::Copy, TTarget::NumberedApart}) {
     SCOPED_TRACE(targetName(kind));
     TOracleSession &target = FTargets[kind]->Session();
@@ -777,14 +828,21 @@ TEST_F(CopySweepTest, TheOrderOfTheSourcesRowsChangesNothingACopyWrites)
       if (!keys.contains(QLatin1String(node.Key)))
         continue;
       SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(node.Key), node.Caption).toStdString());
-      const QStringList inOrderReport = copyAlone(node, FSource->Session(), target);
-      const QStringList inOrder = digestLines(target);
-      target.Rollback();
-      const QStringList reversedReport = copyAlone(node, FReversed->Session(), target);
-      EXPECT_EQ(digestLines(target), inOrder);
+      const auto copied = [&](TTestDatabase &source, QStringList &report) {
+        report = copyAlone(node, source.Session(), target);
+        const QStringList tables = writtenTables(before, digestLines(target));
+        TReadDatabase after(target, dictionary, FRecords);
+        std::map<QString, QSet<QString>> rows;
+        for (const QString &table : tables)
+          rows[table] = after.normalRows(table);
+        target.Rollback();
+        return rows;
+      };
+      QStringList inOrderReport, reversedReport;
+      const std::map<QString, QSet<QString>> inOrder = copied(*FSource, inOrderReport);
+      EXPECT_TRUE(copied(*FReversed, reversedReport) == inOrder);
       EXPECT_EQ(reversedReport, inOrderReport);
-      target.Rollback();
-      written += inOrder != before ? 1 : 0;
+      written += inOrder.empty() ? 0 : 1;
       ++compared;
     }
     EXPECT_EQ(compared, keys.size());
