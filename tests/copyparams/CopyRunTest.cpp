@@ -378,6 +378,10 @@ TEST_F(CopyRunTest, ARunRaisesTheGenericSequencePastTheCopiedIds)
 // from that sequence, meets none of them and is copied whole.
 TEST_F(CopyRunTest, CopiedParametersTakeIdsTheSequenceOfTheTargetDrawsNoMore)
 {
+  // The target holds the source's institution, which a row names.
+  Target.Execute({QStringLiteral("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (1, '%1')")
+                      .arg(Rows(QStringLiteral("select INSTITUTION_SYMBOL from INSTITUTION where INSTITUTION_ID = 1"))
+                               .value(0))});
   const int next = Target.Rows(QStringLiteral("select GENERIC_SEQ.NEXTVAL from dual")).value(0).toInt() + 1;
   Database.Execute(
       {QStringLiteral(
@@ -811,8 +815,14 @@ TEST_F(CopyRunTest, AFailingFamilyIsRolledBackToItsSavepointAndToldInRedByItsNam
 {
   Database.Execute(
       {QStringLiteral("insert into ISO_2709_LONG_PARAMS values (8000, 300, 2, 1, 'XXX', 'a', 'b')")});
+  // The target holds the source's institutions, which its views name.
+  QStringList institutions;
+  for (const QString &values :
+       Rows(QStringLiteral("select INSTITUTION_ID || ', ''' || INSTITUTION_SYMBOL || '''' from INSTITUTION")))
+    institutions << QStringLiteral("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (%1)").arg(values);
   Target.Execute(
-      {QStringLiteral("insert into ISO_2709_LONG_PARAMS values (8000, 300, 5, 1, '500', 'a', 'kept')")});
+      institutions +
+      QStringList{QStringLiteral("insert into ISO_2709_LONG_PARAMS values (8000, 300, 5, 1, '500', 'a', 'kept')")});
   openCopyDialog([&](TCPMainFormDlg &dialog) {
     connectBoth(dialog);
     untickAll(dialog);

@@ -116,6 +116,9 @@ TEST_F(FamilyCopiersTest, TheDeleteScriptStopsAtItsFirstFailureAndUndoesItself)
 TEST_F(FamilyCopiersTest, ViewsEqualTheSourcesAndCarryTheRunsStaffUser)
 {
   const QString marc = QStringLiteral("00026nz  a2200025n 4500").repeated(400);
+  // Both hold the institution a view names.
+  for (const TTestDatabase *database : {&FSource, &FTarget})
+    database->Execute({"insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (1, 'MAIN')"});
   FSource.Execute({"insert into SELVAR_VIEW (VIEW_ID, TYPE, INSTITUTION_ID, NAME, MARC_RECORD, MODIFIED_BY) "
                    "values (10, 1, null, 'Staff', '" +
                        marc + "', 3)",
@@ -242,6 +245,10 @@ TEST_F(FamilyCopiersTest, TagsToBeDeletedTakeIdsOfTheTargetsOwnSequence)
 
 TEST_F(FamilyCopiersTest, FormatFiltersCategoriesAndStringsAreCopiedWhereTheyBelong)
 {
+  // Both hold the institutions the rows name.
+  for (const TTestDatabase *database : {&FSource, &FTarget})
+    database->Execute({"insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (1, 'MAIN')",
+                       "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (2, 'BRANCH')"});
   const QString data = QStringLiteral("00132nzx  2200061   4500").repeated(300);
   TOracleQuery insert;
   insert.SetSession(&FSourceSession);
@@ -485,8 +492,15 @@ protected:
 // Every family copies the demo database into an empty one, none of them failing.
 TEST_F(FamilyCopiersFromDemoTest, EveryFamilyCopiesTheDemoDatabase)
 {
+  // The target holds the demo's institutions, which the families' parameters and views name (a row
+  // naming one the target lacks is not copied).
+  QStringList institutions;
+  for (const QString &values :
+       FSource.Rows("select INSTITUTION_ID || ', ''' || INSTITUTION_SYMBOL || '''' from INSTITUTION"))
+    institutions << "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (" + values + ")";
+  FTarget.Execute(institutions);
   // Users and groups first, as a run copies them: the other families map their user ids. Their
-  // libraries and institution come later, which the run's deferred constraints allow.
+  // libraries come later, which the run's deferred constraints allow.
   FForm.UseDefaultUserId = false;
   for (const char *constraint : {"FK1_Groups", "FK2_Users", "FK2User_Deny_Login_Location"}) {
     TOracleQuery defer;

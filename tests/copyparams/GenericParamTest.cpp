@@ -9,6 +9,7 @@
 #include "tests/support/db/TestDatabase.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -645,6 +646,11 @@ TEST_F(GenericParamTest, MappedUserIdsAreTheTargetIdsOfTheSameNames)
 // here each is the id of another parameter's row in the target.
 TEST_F(GenericParamTest, SystemParameterRowsAreMatchedByParameterAndInstitutionAndKeepTheTargetsIds)
 {
+  // Both hold the institutions the rows name.
+  const QStringList institutions = {"insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (10, 'TEN')",
+                                    "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (20, 'TWENTY')"};
+  source(institutions);
+  target(institutions);
   source({"insert into SYSTEM_TOGGLE values (1, 300, null, 1, 5, to_date('2024-03-05', 'YYYY-MM-DD'))",
           "insert into SYSTEM_TOGGLE values (2, 300, 10, 0, 5, to_date('2024-03-05', 'YYYY-MM-DD'))",
           "insert into SYSTEM_TOGGLE values (3, 300, 20, 1, 5, to_date('2024-03-05', 'YYYY-MM-DD'))",
@@ -687,7 +693,8 @@ TEST_F(GenericParamTest, SystemParameterRowsAreMatchedByParameterAndInstitutionA
                                                 "from SYSTEM_STRING order by 2")),
             QStringList({id(2) + "|22|hunter2|77", "5|23|shown|77", "2|98|y|1", "1|99|x|1"}));
   EXPECT_EQ(subItems(TCPParameterReport::Blue), QStringList());
-  EXPECT_EQ(FForm.Report.PageLines().filter("<li><Font Color='BLACK'>").size(), 4);
+  // A heading per copy (the line below the first tells how the databases numbered the institutions).
+  EXPECT_EQ(FForm.Report.PageLines().filter(QRegularExpression("^<li><Font Color='BLACK'>")).size(), 4);
 }
 
 TEST_F(GenericParamTest, SchemaQualifiedTablesAreKeyedAndKeylessTablesAreReplacedWhole)
