@@ -923,7 +923,8 @@ public:
     missing = QStringLiteral("%1 %2%3, which the target does not hold")
                   .arg(column.reference.ParentTable, sourceValue.toString(),
                        name.isEmpty() ? QString() : QStringLiteral(" (") + name + QLatin1Char(')'));
-    return column.reference.None == QLatin1String("NULL") ? QVariant() : QVariant(column.reference.None.toInt());
+    return column.reference.None == QLatin1String("NULL") ? QVariant()
+                                                          : QVariant(column.reference.None.toInt());
   }
 
 private:
@@ -1089,9 +1090,10 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
         query.SetVariable(names[i], userValue(sourceQuery, columns[i]));
       else if (named.names(i)) {
         QString missing;
-        query.SetVariable(names[i], named.value(i, sourceQuery.FieldIsNull(fields[i]) ? QVariant()
-                                                                                       : sourceQuery.Field(fields[i]),
-                                                 missing));
+        query.SetVariable(
+            names[i],
+            named.value(i, sourceQuery.FieldIsNull(fields[i]) ? QVariant() : sourceQuery.Field(fields[i]),
+                        missing));
         if (missing.isEmpty())
           continue;
         if (named.inKey(i))
@@ -1115,11 +1117,13 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
           sourceQuery.FieldAsString(QStringLiteral("COMMAND")),
           sourceQuery.FieldAsString(QStringLiteral("COMMAND_ARGUMENTS")), *targetQuery.Session());
       if (!missing.isEmpty())
-        refusal = QStringLiteral("its arguments name ") + missing + QStringLiteral(", which the target does not hold");
+        refusal = QStringLiteral("its arguments name ") + missing +
+                  QStringLiteral(", which the target does not hold");
     }
     if (!refusal.isEmpty()) {
-      Form.LogError(QStringLiteral("A row of %1 was not copied: %2.").arg(bareTableName(tableName).toUpper(), refusal) +
-                    lineBreak + DescribeKey(sourceQuery));
+      Form.LogError(
+          QStringLiteral("A row of %1 was not copied: %2.").arg(bareTableName(tableName).toUpper(), refusal) +
+          lineBreak + DescribeKey(sourceQuery));
       return;
     }
     const QStringList none = writtenAsNone;
@@ -1141,10 +1145,11 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
       return;
     }
     if (!none.isEmpty())
-      Form.LogError(QStringLiteral("A row of %1 was copied naming none where the source's names a record the target "
-                                   "does not hold: %2.")
-                        .arg(bareTableName(tableName).toUpper(), none.join(QStringLiteral("; "))) +
-                    lineBreak + DescribeKey(sourceQuery));
+      Form.LogError(
+          QStringLiteral("A row of %1 was copied naming none where the source's names a record the target "
+                         "does not hold: %2.")
+              .arg(bareTableName(tableName).toUpper(), none.join(QStringLiteral("; "))) +
+          lineBreak + DescribeKey(sourceQuery));
     // Outside the try: the row is written, and a statement on what belonged to the record it
     // replaced that fails fails the copy, which is undone whole.
     if (replaced) {
@@ -1288,10 +1293,11 @@ void TCPGenericParam::ReplaceTable(const QString &tableName, TOracleQuery &sourc
       continue;
     }
     if (!writtenAsNone.isEmpty())
-      Form.LogError(QStringLiteral("A row of %1 was copied naming none where the source's names a record the target "
-                                   "does not hold: %2.")
-                        .arg(bareTableName(tableName).toUpper(), writtenAsNone.join(QStringLiteral("; "))) +
-                    lineBreak + DescribeKey(sourceQuery));
+      Form.LogError(
+          QStringLiteral("A row of %1 was copied naming none where the source's names a record the target "
+                         "does not hold: %2.")
+              .arg(bareTableName(tableName).toUpper(), writtenAsNone.join(QStringLiteral("; "))) +
+          lineBreak + DescribeKey(sourceQuery));
   }
 }
 
@@ -1716,13 +1722,16 @@ bool TCPGenericParam::targetInstitution(const TOracleQuery &sourceQuery, const Q
   if (institution.isNull())
     return true;
   TOracleSession &target = *TargetQuery->Session();
-  institution = Form.Numbering.Map(QStringLiteral("INSTITUTION"), institution, *SourceQuery->Session(), target);
-  if (Form.Numbering.Holds(QStringLiteral("INSTITUTION"), QStringLiteral("INSTITUTION_ID"), institution, target))
+  institution =
+      Form.Numbering.Map(QStringLiteral("INSTITUTION"), institution, *SourceQuery->Session(), target);
+  if (Form.Numbering.Holds(QStringLiteral("INSTITUTION"), QStringLiteral("INSTITUTION_ID"), institution,
+                           target))
     return true;
-  Form.LogError(QStringLiteral("A row of %1 was not copied: INSTITUTION_ID names INSTITUTION %2, which the target "
-                               "does not hold.")
-                    .arg(tableName, sourceQuery.FieldAsString(QStringLiteral("INSTITUTION_ID"))) +
-                lineBreak + DescribeKey(sourceQuery));
+  Form.LogError(
+      QStringLiteral("A row of %1 was not copied: INSTITUTION_ID names INSTITUTION %2, which the target "
+                     "does not hold.")
+          .arg(tableName, sourceQuery.FieldAsString(QStringLiteral("INSTITUTION_ID"))) +
+      lineBreak + DescribeKey(sourceQuery));
   return false;
 }
 
@@ -1803,17 +1812,16 @@ void TCPGenericParam::copyValueRows(const TValueRows &rows, int parameterId, TOr
 
 void TCPGenericParam::CopyStringRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
 {
-  copyValueRows({"SYSTEM_STRING", "select * from SYSTEM_STRING where parameter_id = :Parameter", stringBlock, "StringValue",
-                 "STRING_VALUE"},
+  copyValueRows({"SYSTEM_STRING", "select * from SYSTEM_STRING where parameter_id = :Parameter", stringBlock,
+                 "StringValue", "STRING_VALUE"},
                 parameterId, sourceQuery, targetQuery);
 }
 
 void TCPGenericParam::CopyNumericRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
 {
-  copyValueRows(
-      {"SYSTEM_NUMERIC", "select * from SYSTEM_NUMERIC where parameter_id = :Parameter", numericBlock, "Value",
-       "VALUE"},
-      parameterId, sourceQuery, targetQuery);
+  copyValueRows({"SYSTEM_NUMERIC", "select * from SYSTEM_NUMERIC where parameter_id = :Parameter",
+                 numericBlock, "Value", "VALUE"},
+                parameterId, sourceQuery, targetQuery);
 }
 
 void TCPGenericParam::copyParameter(TOracleSession &sourceSession, TOracleSession &targetSession,

@@ -127,8 +127,8 @@ const std::vector<TCPReference> &unkeyedReferences()
 {
   static const std::vector<TCPReference> references = [] {
     std::vector<TCPReference> list;
-    const auto add = [&list](const char *table, const char *column, const char *parent, const char *parentColumn,
-                             const char *none, bool owned = false) {
+    const auto add = [&list](const char *table, const char *column, const char *parent,
+                             const char *parentColumn, const char *none, bool owned = false) {
       TCPReference reference;
       reference.Table = QString::fromLatin1(table);
       reference.Column = QString::fromLatin1(column);
@@ -163,9 +163,10 @@ struct TJobReference {
 };
 
 const TJobReference jobReferences[] = {
-    {JobCommand::AutoCheckins, "ITEM_CLASS", "ITEM_CLASS_ID", "trim(COMMAND_ARGUMENTS) = :Id", "^\\s*(\\d+)\\s*$"},
-    {JobCommand::CancelExpiredStackRequests, "LOCATION", "LOCATION_ID", "COMMAND_ARGUMENTS || ' ' like :Named",
-     "\\s-l(\\d+)\\s"},
+    {JobCommand::AutoCheckins, "ITEM_CLASS", "ITEM_CLASS_ID", "trim(COMMAND_ARGUMENTS) = :Id",
+     "^\\s*(\\d+)\\s*$"},
+    {JobCommand::CancelExpiredStackRequests, "LOCATION", "LOCATION_ID",
+     "COMMAND_ARGUMENTS || ' ' like :Named", "\\s-l(\\d+)\\s"},
 };
 
 QString identityText(const QList<QVariant> &values)
@@ -347,7 +348,8 @@ QString TCPNumbering::NamedBy(const QString &tableName, const QString &keyColumn
   return naming.join(QStringLiteral(", "));
 }
 
-QString TCPNumbering::MissingJobRecord(const QString &command, const QString &arguments, TOracleSession &target)
+QString TCPNumbering::MissingJobRecord(const QString &command, const QString &arguments,
+                                       TOracleSession &target)
 {
   for (const TJobReference &job : jobReferences) {
     if (command != job.command)
@@ -425,7 +427,7 @@ QHash<QString, QList<QVariant>> TCPNumbering::readIdentities(const TTable &table
 }
 
 std::unique_ptr<TCPNumbering::TTable> TCPNumbering::decide(const QString &tableName, TOracleSession &source,
-                                                            TOracleSession &target)
+                                                           TOracleSession &target)
 {
   auto table = std::make_unique<TTable>();
   table->Table = bareName(tableName);
@@ -490,7 +492,8 @@ std::unique_ptr<TCPNumbering::TTable> TCPNumbering::decide(const QString &tableN
   }
   const QString identity = table->Identity.join(QStringLiteral(", "));
   const QString counts =
-      QStringLiteral("of the records both databases hold by %1, %2 have the same id in both and %3 another id")
+      QStringLiteral(
+          "of the records both databases hold by %1, %2 have the same id in both and %3 another id")
           .arg(identity)
           .arg(same)
           .arg(other);
@@ -511,15 +514,17 @@ std::unique_ptr<TCPNumbering::TTable> TCPNumbering::decide(const QString &tableN
       table->ToTarget.insert(it.key(), targetIds.value(*match));
       table->ToSource.insert(*match, sourceIds.value(it.key()));
     }
-    FContext.LogNote(QStringLiteral("%1 numbered apart: %2. Each source record goes to the target's record of the "
-                                    "same %3; one the target lacks takes a new id of %4.")
-                         .arg(table->Table, counts, identity, table->Sequence));
+    FContext.LogNote(
+        QStringLiteral("%1 numbered apart: %2. Each source record goes to the target's record of the "
+                       "same %3; one the target lacks takes a new id of %4.")
+            .arg(table->Table, counts, identity, table->Sequence));
     return table;
   }
   table->Kind = TKind::Undecided;
   FContext.LogNote(
-      QStringLiteral("%1: how the databases numbered it cannot be told (%2). A row of the same id is the same "
-                     "record.")
+      QStringLiteral(
+          "%1: how the databases numbered it cannot be told (%2). A row of the same id is the same "
+          "record.")
           .arg(table->Table, same + other == 0
                                  ? QStringLiteral("no record is held by both databases by %1").arg(identity)
                                  : counts));
@@ -532,8 +537,9 @@ std::unique_ptr<TCPNumbering::TTable> TCPNumbering::decide(const QString &tableN
   std::sort(ids.begin(), ids.end());
   for (const QString &id : ids)
     FContext.LogError(
-        QStringLiteral("%1 %2 of the same id differ in %3: the source's is %4, the target's %5. Check that they "
-                       "are the same record.")
+        QStringLiteral(
+            "%1 %2 of the same id differ in %3: the source's is %4, the target's %5. Check that they "
+            "are the same record.")
             .arg(table->Table, table->KeyColumn + u' ' + id.mid(1), identity, shown(sourceRows.value(id)),
                  shown(targetRows.value(id))));
   return table;

@@ -88,13 +88,15 @@ public:
 
   // The target's id of the source's record of the table by that id: as TargetId where the table is
   // numbered apart, else the same id.
-  QVariant Map(const QString &tableName, const QVariant &sourceId, TOracleSession &source, TOracleSession &target);
+  QVariant Map(const QString &tableName, const QVariant &sourceId, TOracleSession &source,
+               TOracleSession &target);
 
   // The columns of the target's table that name a record, keyed or not.
   std::vector<TCPReference> ReferencesOf(const QString &tableName, TOracleSession &target);
-  // What names the target's record of the table by that id (of its key column): a row without a key that names it
-  // (where no key would refuse its delete) or a scheduled job; empty when nothing does.
-  QString NamedBy(const QString &tableName, const QString &keyColumn, const QVariant &id, TOracleSession &target);
+  // What names the target's record of the table by that id (of its key column): a row without a key that
+  // names it (where no key would refuse its delete) or a scheduled job; empty when nothing does.
+  QString NamedBy(const QString &tableName, const QString &keyColumn, const QVariant &id,
+                  TOracleSession &target);
   // For a job row (COMMAND, COMMAND_ARGUMENTS) of the schedule: the record it names that the target
   // does not hold, described; empty when it names none or the target holds it.
   QString MissingJobRecord(const QString &command, const QString &arguments, TOracleSession &target);

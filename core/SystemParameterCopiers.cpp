@@ -30,7 +30,11 @@ struct TCopySpec {
 };
 
 const TCopySpec toggleCopy{
-    "SYSTEM_TOGGLE", "select * from SYSTEM_TOGGLE where Parameter_Id = :Parameter", "Toggle_Value", "Value", otInteger,
+    "SYSTEM_TOGGLE",
+    "select * from SYSTEM_TOGGLE where Parameter_Id = :Parameter",
+    "Toggle_Value",
+    "Value",
+    otInteger,
     "begin update SYSTEM_TOGGLE set Toggle_Value = :Value, Modified_By = :ModifiedBy, timestamp = sysdate "
     "where Parameter_Id = :Parameter and (Institution_Id = :InstitutionId or (Institution_Id is null and "
     ":InstitutionId is null)); if SQL%NOTFOUND then insert into SYSTEM_TOGGLE  (Parameter_Id, Toggle_Value, "
@@ -38,7 +42,11 @@ const TCopySpec toggleCopy{
     "Generic_Seq.NEXTVAL, :InstitutionId); end if; end;"};
 
 const TCopySpec stringCopy{
-    "SYSTEM_STRING", "select * from SYSTEM_STRING where Parameter_Id = :Parameter", "String_Value", "StringValue", otString,
+    "SYSTEM_STRING",
+    "select * from SYSTEM_STRING where Parameter_Id = :Parameter",
+    "String_Value",
+    "StringValue",
+    otString,
     "begin update SYSTEM_STRING set String_Value = :StringValue, Modified_By = :ModifiedBy, timestamp = "
     "sysdate where Parameter_Id = :Parameter and (Institution_Id = :InstitutionId or (Institution_Id is null "
     "and :InstitutionId is null)); if SQL%NOTFOUND then insert into SYSTEM_STRING  (Parameter_Id, "
@@ -46,7 +54,11 @@ const TCopySpec stringCopy{
     ":ModifiedBy, sysdate,  Generic_Seq.NEXTVAL, :InstitutionId); end if; end;"};
 
 const TCopySpec numericCopy{
-    "SYSTEM_NUMERIC", "select * from SYSTEM_NUMERIC where Parameter_Id = :Parameter", "Value", "Value", otInteger,
+    "SYSTEM_NUMERIC",
+    "select * from SYSTEM_NUMERIC where Parameter_Id = :Parameter",
+    "Value",
+    "Value",
+    otInteger,
     "begin update system_numeric set Value = :Value, Modified_By = :ModifiedBy, timestamp = sysdate where "
     "Parameter_Id = :Parameter and (Institution_Id = :InstitutionId or (Institution_Id is null and "
     ":InstitutionId is null)); if SQL%NOTFOUND then insert into system_numeric  (Parameter_Id, Value, "
@@ -79,7 +91,8 @@ void copyRows(const TCopySpec &spec, int parameterId, TOracleQuery &sourceQuery,
     QVariant institution = sourceQuery.FieldIsNull(institutionColumn)
                                ? QVariant()
                                : QVariant(sourceQuery.FieldAsInteger(institutionColumn));
-    if (copiedInstitution() && !copiedInstitution()(QString::fromLatin1(spec.table), sourceQuery, institution))
+    if (copiedInstitution() &&
+        !copiedInstitution()(QString::fromLatin1(spec.table), sourceQuery, institution))
       continue;
     targetQuery.SetVariable(valueVariable, sourceQuery.Field(valueColumn));
     targetQuery.SetVariable(modifiedBy, MainDM->SecondUserId);
@@ -90,7 +103,8 @@ void copyRows(const TCopySpec &spec, int parameterId, TOracleQuery &sourceQuery,
 
 } // namespace
 
-TCopiedInstitutionScope::TCopiedInstitutionScope(TCopiedInstitution check) : FBefore(std::move(copiedInstitution()))
+TCopiedInstitutionScope::TCopiedInstitutionScope(TCopiedInstitution check)
+    : FBefore(std::move(copiedInstitution()))
 {
   copiedInstitution() = std::move(check);
 }

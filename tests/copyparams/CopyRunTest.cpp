@@ -379,9 +379,10 @@ TEST_F(CopyRunTest, ARunRaisesTheGenericSequencePastTheCopiedIds)
 TEST_F(CopyRunTest, CopiedParametersTakeIdsTheSequenceOfTheTargetDrawsNoMore)
 {
   // The target holds the source's institution, which a row names.
-  Target.Execute({QStringLiteral("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (1, '%1')")
-                      .arg(Rows(QStringLiteral("select INSTITUTION_SYMBOL from INSTITUTION where INSTITUTION_ID = 1"))
-                               .value(0))});
+  Target.Execute(
+      {QStringLiteral("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (1, '%1')")
+           .arg(Rows(QStringLiteral("select INSTITUTION_SYMBOL from INSTITUTION where INSTITUTION_ID = 1"))
+                    .value(0))});
   const int next = Target.Rows(QStringLiteral("select GENERIC_SEQ.NEXTVAL from dual")).value(0).toInt() + 1;
   Database.Execute(
       {QStringLiteral(
@@ -627,7 +628,8 @@ TEST_F(CopyRunTest, AGroupTheSourceDeletedGoesOnceItsClassesLeftIt)
       copy(dialog);
       const QStringList lines = runLines(dialog.Report);
       EXPECT_TRUE(lines.filter(QStringLiteral("Color='RED'")).isEmpty()) << lines.join('\n').toStdString();
-      EXPECT_TRUE(lines.filter(QStringLiteral("Color='BLUE'")).filter(QStringLiteral("ITEM_CLASS_GROUP")).isEmpty())
+      EXPECT_TRUE(
+          lines.filter(QStringLiteral("Color='BLUE'")).filter(QStringLiteral("ITEM_CLASS_GROUP")).isEmpty())
           << lines.join('\n').toStdString();
     });
   };
@@ -647,8 +649,9 @@ TEST_F(CopyRunTest, AGroupTheSourceDeletedGoesOnceItsClassesLeftIt)
 // route 901 under a new id; with Waystations and Patron Types each route has the source's rows.
 TEST_F(CopyRunTest, RoutesNumberedApartKeepTheTargetsRouteWithItsRowsAndBringTheSourcesUnderNewIds)
 {
-  const QString routes = QStringLiteral("select STACK_ID, READING_ROOM_ID, MAX_REQUESTS, REQUEST_SLIP_CODE_ID "
-                                        "from ASR_ROUTE order by 1, 2");
+  const QString routes =
+      QStringLiteral("select STACK_ID, READING_ROOM_ID, MAX_REQUESTS, REQUEST_SLIP_CODE_ID "
+                     "from ASR_ROUTE order by 1, 2");
   const QString wayStations =
       QStringLiteral("select r.STACK_ID, r.READING_ROOM_ID, w.WAYSTATION_ID, w.POSITION from ASR_ROUTE r, "
                      "ASR_ROUTE_WAYSTATION w where w.ROUTE_ID = r.ROUTE_ID order by 1, 2, 4");
@@ -682,12 +685,14 @@ TEST_F(CopyRunTest, RoutesNumberedApartKeepTheTargetsRouteWithItsRowsAndBringThe
       const QStringList lines = runLines(dialog.Report);
       EXPECT_TRUE(lines.filter(QStringLiteral("Color='RED'")).isEmpty()) << lines.join('\n').toStdString();
       EXPECT_TRUE(lines.filter(QStringLiteral("Color='BLUE'")).isEmpty()) << lines.join('\n').toStdString();
-      EXPECT_EQ(lines.filter(QStringLiteral("<ul><li><Font Color='BLACK'>ASR_ROUTE numbered apart: ")).size(), 1)
+      EXPECT_EQ(lines.filter(QStringLiteral("<ul><li><Font Color='BLACK'>ASR_ROUTE numbered apart: ")).size(),
+                1)
           << lines.join('\n').toStdString();
     });
     EXPECT_EQ(Target.Rows(routes), Rows(routes));
     EXPECT_EQ(Target.Rows("select ROUTE_ID from ASR_ROUTE where STACK_ID = 20001"), QStringList{"901"});
-    EXPECT_EQ(Target.Rows(wayStations), withTheirRows ? Rows(wayStations) : QStringList{"20001|10000|20000|1"});
+    EXPECT_EQ(Target.Rows(wayStations),
+              withTheirRows ? Rows(wayStations) : QStringList{"20001|10000|20000|1"});
     EXPECT_EQ(Target.Rows(patronTypes), withTheirRows ? Rows(patronTypes) : QStringList{"20001|10000|CHILD"});
   }
 }
@@ -721,7 +726,8 @@ TEST_F(CopyRunTest, CategoriesNumberedApartComeWithTheSourcesDatesAndTheCellsCho
     EXPECT_TRUE(lines.filter(QStringLiteral("Color='RED'")).isEmpty()) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("Color='BLUE'")).isEmpty()) << lines.join('\n').toStdString();
     EXPECT_EQ(
-        lines.filter(QStringLiteral("<ul><li><Font Color='BLACK'>LIBRARY_DATE_CATEGORY numbered apart: ")).size(),
+        lines.filter(QStringLiteral("<ul><li><Font Color='BLACK'>LIBRARY_DATE_CATEGORY numbered apart: "))
+            .size(),
         1)
         << lines.join('\n').toStdString();
   });
@@ -729,7 +735,8 @@ TEST_F(CopyRunTest, CategoriesNumberedApartComeWithTheSourcesDatesAndTheCellsCho
             QStringList{"101"});
   for (const char *sql :
        {"select LOCATION_ID, NAME from LIBRARY_DATE_CATEGORY order by 1, 2",
-        "select c.NAME, d.BEGIN_DATE, d.END_DATE, d.DUE_DATE from LIBRARY_DATE_CATEGORY c, LIBRARY_DEFINED_DATE d "
+        "select c.NAME, d.BEGIN_DATE, d.END_DATE, d.DUE_DATE from LIBRARY_DATE_CATEGORY c, "
+        "LIBRARY_DEFINED_DATE d "
         "where d.CATEGORY_ID = c.CATEGORY_ID order by 1, 2",
         "select l.LOCATION_ID, l.PATRON_TYPE_ID, l.ITEM_CLASS_ID, c.NAME from LOCATION_PATRON_ITEM l, "
         "LIBRARY_DATE_CATEGORY c where c.CATEGORY_ID = l.REGULAR_FIXED_CATEGORY"}) {
@@ -819,10 +826,11 @@ TEST_F(CopyRunTest, AFailingFamilyIsRolledBackToItsSavepointAndToldInRedByItsNam
   QStringList institutions;
   for (const QString &values :
        Rows(QStringLiteral("select INSTITUTION_ID || ', ''' || INSTITUTION_SYMBOL || '''' from INSTITUTION")))
-    institutions << QStringLiteral("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (%1)").arg(values);
-  Target.Execute(
-      institutions +
-      QStringList{QStringLiteral("insert into ISO_2709_LONG_PARAMS values (8000, 300, 5, 1, '500', 'a', 'kept')")});
+    institutions << QStringLiteral("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (%1)")
+                        .arg(values);
+  Target.Execute(institutions +
+                 QStringList{QStringLiteral(
+                     "insert into ISO_2709_LONG_PARAMS values (8000, 300, 5, 1, '500', 'a', 'kept')")});
   openCopyDialog([&](TCPMainFormDlg &dialog) {
     connectBoth(dialog);
     untickAll(dialog);

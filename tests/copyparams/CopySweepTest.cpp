@@ -14,9 +14,9 @@
 #include "copyparams/CPParameterTrees.h"
 #include "core/JobScheduleServices.h"
 #include "platform/oracle/Database.h"
-#include "platform/oracle/dialect/OracleFunctions.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "platform/oracle/dialect/OracleFunctions.h"
 #include "shell/OracleLogonForm.h"
 #include "tests/copyparams/CopyDialogTest.h"
 #include "tests/support/TestSupport.h"
@@ -132,7 +132,8 @@ public:
       TOracleQuery query;
       query.SetSession(&FSession);
       for (const QString &column : sequenceColumns())
-        if (TCPGenericParam::ListKeyColumns(column.section(u'.', 0, 0), query).toUpper() == column.section(u'.', 1))
+        if (TCPGenericParam::ListKeyColumns(column.section(u'.', 0, 0), query).toUpper() ==
+            column.section(u'.', 1))
           FSequenceTables << column.section(u'.', 0, 0);
     }
     return FSequenceTables;
@@ -313,8 +314,8 @@ public:
       // alone holds none. An address names its country by a code the list need not hold.
       if (column.parentTable.isEmpty() || column.kept || column.parentTable == QLatin1String("USERS") ||
           column.parentTable == QLatin1String("KW_RULE_INDEX") ||
-          column.name() == QLatin1String("ACQ_ADDRESS.COUNTRY_CODE") ||
-          column.table.contains(u'.') || column.parentTable.contains(u'.') ||
+          column.name() == QLatin1String("ACQ_ADDRESS.COUNTRY_CODE") || column.table.contains(u'.') ||
+          column.parentTable.contains(u'.') ||
           (!tables.contains(column.table) && !tables.contains(column.parentTable)))
         continue;
       const TRows &read = rows(column.table);
@@ -417,8 +418,8 @@ QSet<QString> toldTables(const QStringList &report, const QStringList &written)
 // or not, or in a job's arguments) where the target named none before; in the tables the report
 // does not name in blue, a row that neither the source nor the target before held, and a row both
 // held that is gone.
-QStringList faultsOf(TTarget target, const QStringList &written, const QStringList &report, TReadDatabase &source,
-                     TReadDatabase &before, TReadDatabase &after)
+QStringList faultsOf(TTarget target, const QStringList &written, const QStringList &report,
+                     TReadDatabase &source, TReadDatabase &before, TReadDatabase &after)
 {
   QStringList faults;
   if (target == TTarget::Copy && report.join(u'\n').contains(QLatin1String("was another record")))
@@ -467,7 +468,8 @@ protected:
     FReversed = std::make_unique<TTestDatabase>(FSource->Path(), QStringLiteral("reversed.db"));
     QStringList tables;
     for (const QString &table : dictionary.tables())
-      if (!table.contains(u'.') && !table.startsWith(QLatin1String("QUARNELL_")) && table != QLatin1String("DUAL"))
+      if (!table.contains(u'.') && !table.startsWith(QLatin1String("QUARNELL_")) &&
+          table != QLatin1String("DUAL"))
         tables << table;
     reverseRows(FReversed->Path(), tables);
   }
@@ -493,8 +495,9 @@ protected:
                  .arg(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
     sqlite3_finalize(statement);
     for (const QString &table : tables)
-      sql += QStringLiteral("create temp table REVERSED as select * from %1 order by rowid desc; delete from %1; "
-                            "insert into %1 select * from REVERSED; drop table REVERSED;")
+      sql += QStringLiteral(
+                 "create temp table REVERSED as select * from %1 order by rowid desc; delete from %1; "
+                 "insert into %1 select * from REVERSED; drop table REVERSED;")
                  .arg(table);
     for (const QString &trigger : triggers)
       sql += trigger + u';';
@@ -612,7 +615,8 @@ protected:
          "insert into CALENDAR (CALENDAR_ID, NAME) values (9001, 'Target only')",
          "insert into LOCATION_ITEM (LOCATION_ID, ITEM_CLASS_ID, CALENDAR_ID) values (9001, 9002, 9001)",
          "insert into LOCATION_VALUES (LOCATION_ID, DEFAULT_RESERVE_ITEM_CLASS) values (9001, 9001)",
-         QStringLiteral("insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (9001, '%1', '9001')")
+         QStringLiteral(
+             "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (9001, '%1', '9001')")
              .arg(JobCommand::AutoCheckins)});
   }
 

@@ -133,12 +133,13 @@ TEST_F(GenericParamTest, ARowRefusedByAnotherUniqueKeyNamesTheTargetsOwnRowWhich
   const QStringList locations = {"insert into LOCATION (LOCATION_ID, NAME) values (10000, 'Reading Room')",
                                  "insert into LOCATION (LOCATION_ID, NAME) values (20000, 'Stacks')"};
   // The records both hold under the same ids.
-  const QStringList alike = {"insert into LOCATION (LOCATION_ID, NAME) values (20001, 'Annex')",
-                             "insert into LOCATION (LOCATION_ID, NAME) values (20002, 'Store')",
-                             "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (1, 'Main', 'lp1')",
-                             "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (2, 'Desk', 'lp2')",
-                             "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (1, 20001, 10000)",
-                             "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (2, 20002, 10000)"};
+  const QStringList alike = {
+      "insert into LOCATION (LOCATION_ID, NAME) values (20001, 'Annex')",
+      "insert into LOCATION (LOCATION_ID, NAME) values (20002, 'Store')",
+      "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (1, 'Main', 'lp1')",
+      "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (2, 'Desk', 'lp2')",
+      "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (1, 20001, 10000)",
+      "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (2, 20002, 10000)"};
   source(locations + alike);
   target(locations + alike);
   source({"insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (903, 'Stacks', 'lp0')",
@@ -217,10 +218,12 @@ TEST_F(GenericParamTest, RoutesNumberedApartKeepTheirIdsWayStationsAndPatronType
   EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS "
                                                 "from ASR_ROUTE where STACK_ID <> 20001 order by 1")),
             QStringList({"1|20000|10000|3", "2|20002|10000|7", "4|20003|10000|9"}));
-  const QStringList added = Rows(FTargetSession, QStringLiteral("select ROUTE_ID, READING_ROOM_ID, MAX_REQUESTS "
-                                                                "from ASR_ROUTE where STACK_ID = 20001"));
+  const QStringList added =
+      Rows(FTargetSession, QStringLiteral("select ROUTE_ID, READING_ROOM_ID, MAX_REQUESTS "
+                                          "from ASR_ROUTE where STACK_ID = 20001"));
   ASSERT_EQ(added.size(), 1);
-  EXPECT_FALSE(QStringList({"1", "2", "3", "4"}).contains(added[0].section(u'|', 0, 0))) << added[0].toStdString();
+  EXPECT_FALSE(QStringList({"1", "2", "3", "4"}).contains(added[0].section(u'|', 0, 0)))
+      << added[0].toStdString();
   EXPECT_EQ(added[0].section(u'|', 1), "10000|5");
   EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select * from ASR_ROUTE_WAYSTATION order by 1, 3")),
             QStringList({"1|30000|1", "1|20005|2", "2|30000|1"}));
@@ -457,7 +460,8 @@ INSTANTIATE_TEST_SUITE_P(
             "LOCATION_ID: 20000",
             "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (3, 'Evening')",
             "3|Evening|NULL",
-            "ASR_PROCESSING_PATTERN PATTERN_ID 1 of the same id differ in PATTERN_NAME: the source's is Morning, "
+            "ASR_PROCESSING_PATTERN PATTERN_ID 1 of the same id differ in PATTERN_NAME: the source's is "
+            "Morning, "
             "the target's Evening. Check that they are the same record."},
         TChosenRecordCase{
             "ASR_PRINTER",
@@ -469,7 +473,8 @@ INSTANTIATE_TEST_SUITE_P(
             "LOCATION_ID: 20000",
             "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (3, 'Stacks', 'lp9')",
             "3|Stacks|lp9",
-            "ASR_PRINTER PRINTER_ID 1 of the same id differ in NAME: the source's is Desk, the target's Stacks. "
+            "ASR_PRINTER PRINTER_ID 1 of the same id differ in NAME: the source's is Desk, the target's "
+            "Stacks. "
             "Check that they are the same record."},
         TChosenRecordCase{
             "REQUEST_SLIP_CODE",
@@ -483,7 +488,8 @@ INSTANTIATE_TEST_SUITE_P(
             "choose none now:\r\n        ROUTE_ID: 1",
             "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (3, 'RED')",
             "3|RED",
-            "REQUEST_SLIP_CODE CODE_ID 1 of the same id differ in CODE_TEXT: the source's is BLUE, the target's "
+            "REQUEST_SLIP_CODE CODE_ID 1 of the same id differ in CODE_TEXT: the source's is BLUE, the "
+            "target's "
             "RED. Check that they are the same record."},
         TChosenRecordCase{
             "SUSPENDED_MESSAGE_CODE",
@@ -527,7 +533,8 @@ INSTANTIATE_TEST_SUITE_P(
             "CALENDAR_CLOSED_DATE that chose it as CATEGORY_ID were deleted:\r\n        CALENDAR_ID: 1",
             "insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME) values (3, 'Christmas')",
             "3|Christmas",
-            "CLOSED_DATE_CATEGORY CATEGORY_ID 1 of the same id differ in NAME, INSTITUTION_ID: the source's is "
+            "CLOSED_DATE_CATEGORY CATEGORY_ID 1 of the same id differ in NAME, INSTITUTION_ID: the source's "
+            "is "
             "Summer / (none), the target's Christmas / (none). Check that they are the same record."},
         TChosenRecordCase{
             "LIBRARY_HOURS_CATEGORY",
@@ -541,7 +548,8 @@ INSTANTIATE_TEST_SUITE_P(
             "1\r\n        START_DATE: 2024-01-01 00:00:00\r\n        END_DATE: 2024-06-30 00:00:00",
             "insert into LIBRARY_HOURS_CATEGORY (CATEGORY_ID, NAME) values (3, 'Winter')",
             "3|Winter",
-            "LIBRARY_HOURS_CATEGORY CATEGORY_ID 1 of the same id differ in NAME, INSTITUTION_ID: the source's is "
+            "LIBRARY_HOURS_CATEGORY CATEGORY_ID 1 of the same id differ in NAME, INSTITUTION_ID: the "
+            "source's is "
             "Term / (none), the target's Winter / (none). Check that they are the same record."},
         TChosenRecordCase{
             "PAC_CODE",
@@ -647,8 +655,9 @@ TEST_F(GenericParamTest, MappedUserIdsAreTheTargetIdsOfTheSameNames)
 TEST_F(GenericParamTest, SystemParameterRowsAreMatchedByParameterAndInstitutionAndKeepTheTargetsIds)
 {
   // Both hold the institutions the rows name.
-  const QStringList institutions = {"insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (10, 'TEN')",
-                                    "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (20, 'TWENTY')"};
+  const QStringList institutions = {
+      "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (10, 'TEN')",
+      "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (20, 'TWENTY')"};
   source(institutions);
   target(institutions);
   source({"insert into SYSTEM_TOGGLE values (1, 300, null, 1, 5, to_date('2024-03-05', 'YYYY-MM-DD'))",

@@ -38,7 +38,8 @@ protected:
   bool told(const QString &colour, const QString &start) const
   {
     const QStringList lines = subItems(colour);
-    return std::any_of(lines.begin(), lines.end(), [&start](const QString &line) { return line.startsWith(start); });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&start](const QString &line) { return line.startsWith(start); });
   }
   QStringList target(const QString &sql) { return Rows(FTargetSession, sql); }
   // A statement on the target's session, uncommitted, as the copy's own.
@@ -57,14 +58,13 @@ QStringList reversed(QStringList statements)
   return statements;
 }
 
-const QStringList locations = {
-    "insert into LOCATION (LOCATION_ID, NAME) values (10000, 'Reading Room')",
-    "insert into LOCATION (LOCATION_ID, NAME) values (20000, 'Stacks')",
-    "insert into LOCATION (LOCATION_ID, NAME) values (20001, 'Annex')",
-    "insert into LOCATION (LOCATION_ID, NAME) values (30000, 'Way Station')",
-    "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME) values (1, 'Book')",
-    "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME) values (2, 'Map')",
-    "insert into PATRON_TYPE (PATRON_TYPE_ID, NAME) values ('ADULT', 'Adult')"};
+const QStringList locations = {"insert into LOCATION (LOCATION_ID, NAME) values (10000, 'Reading Room')",
+                               "insert into LOCATION (LOCATION_ID, NAME) values (20000, 'Stacks')",
+                               "insert into LOCATION (LOCATION_ID, NAME) values (20001, 'Annex')",
+                               "insert into LOCATION (LOCATION_ID, NAME) values (30000, 'Way Station')",
+                               "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME) values (1, 'Book')",
+                               "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME) values (2, 'Map')",
+                               "insert into PATRON_TYPE (PATRON_TYPE_ID, NAME) values ('ADULT', 'Adult')"};
 
 // A table the two databases numbered apart: the source holds the target's records under other ids,
 // and one the target lacks. Its records' rows go to the target's records of the same identity,
@@ -107,7 +107,8 @@ std::vector<TApartCase> apartCases()
        {{"select COLLECTION_CODE_ID, COLLECTION_CODE, DESCRIPTION from COLLECTION_CODE where COLLECTION_CODE "
          "<> 'MUS' order by 1",
          {"100|REF|Reference", "101|FIC|Fiction, all"}},
-        {"select COLLECTION_CODE, DESCRIPTION from COLLECTION_CODE where COLLECTION_CODE_ID not in (100, 101)",
+        {"select COLLECTION_CODE, DESCRIPTION from COLLECTION_CODE where COLLECTION_CODE_ID not in (100, "
+         "101)",
          {"MUS|Music"}},
         {"select g.NAME, c.COLLECTION_CODE from COLLECTION_CODE_GROUP g, COLLECTION_CODE_GROUP_LINK l, "
          "COLLECTION_CODE c where l.GROUP_ID = g.GROUP_ID and c.COLLECTION_CODE_ID = l.COLLECTION_CODE_ID",
@@ -119,11 +120,13 @@ std::vector<TApartCase> apartCases()
         "insert into PO_ENRICHED_TYPE (PO_ENRICHED_TYPE_ID, DESCRIPTION) values (2, 'Binding')"},
        {"insert into PO_ENRICHED_TYPE (PO_ENRICHED_TYPE_ID, DESCRIPTION) values (1, 'Binding')",
         "insert into PO_ENRICHED_TYPE (PO_ENRICHED_TYPE_ID, DESCRIPTION) values (2, 'Language')",
-        "insert into PO_ENRICHED_VALUE (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE) values (1, 1, 'HB')"},
+        "insert into PO_ENRICHED_VALUE (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE) values (1, 1, "
+        "'HB')"},
        {{"select t.DESCRIPTION, v.CODE from PO_ENRICHED_TYPE t, PO_ENRICHED_VALUE v where "
          "v.PO_ENRICHED_TYPE_ID = t.PO_ENRICHED_TYPE_ID",
          {"Binding|HB"}},
-        {"select PO_ENRICHED_TYPE_ID, DESCRIPTION from PO_ENRICHED_TYPE order by 1", {"1|Binding", "2|Language"}}}},
+        {"select PO_ENRICHED_TYPE_ID, DESCRIPTION from PO_ENRICHED_TYPE order by 1",
+         {"1|Binding", "2|Language"}}}},
       {"SourcesOfSelection",
        FamilyCopy<TCPacqSourceOfSelection>(),
        "SOURCE_OF_SELECTION",
@@ -132,7 +135,8 @@ std::vector<TApartCase> apartCases()
        {"insert into SOURCE_OF_SELECTION (SOURCE_ID, SOURCE_OF_SELECTION) values (1, 'Firm Order')",
         "insert into SOURCE_OF_SELECTION (SOURCE_ID, SOURCE_OF_SELECTION) values (2, 'Approval Plan')",
         "insert into PODETAIL (PO_DETAIL_ID, SOURCE_ID) values (1, 1)"},
-       {{"select s.SOURCE_OF_SELECTION from PODETAIL d, SOURCE_OF_SELECTION s where s.SOURCE_ID = d.SOURCE_ID",
+       {{"select s.SOURCE_OF_SELECTION from PODETAIL d, SOURCE_OF_SELECTION s where s.SOURCE_ID = "
+         "d.SOURCE_ID",
          {"Firm Order"}}}},
       // Printers have a unique name: the row-by-row copy refused the source's Stacks and wrote its
       // Annex over the target's Stacks.
@@ -143,20 +147,26 @@ std::vector<TApartCase> apartCases()
         "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (2, 'Annex', 'lp2')"},
        {"insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (2, 'Stacks', 'lp9')",
         "insert into LOCATION_VALUES (LOCATION_ID, ASR_PRINTER) values (20000, 2)"},
-       {{"select p.NAME, p.DESTINATION from LOCATION_VALUES v, ASR_PRINTER p where p.PRINTER_ID = v.ASR_PRINTER",
+       {{"select p.NAME, p.DESTINATION from LOCATION_VALUES v, ASR_PRINTER p where p.PRINTER_ID = "
+         "v.ASR_PRINTER",
          {"Stacks|lp1"}},
         {"select NAME, DESTINATION from ASR_PRINTER order by 1", {"Annex|lp2", "Stacks|lp1"}}}},
       {"Routes",
        TableCopy("Routes", "ASR_ROUTE"),
        "ASR_ROUTE",
-       {"insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (1, 20000, 10000, 5)",
-        "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (2, 20001, 10000, 7)"},
-       {"insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (2, 20000, 10000, 1)",
-        "insert into ASR_ROUTE_WAYSTATION values (2, 30000, 1)", "insert into ASR_ROUTE_PATRON_TYPE values (2, 'ADULT')"},
+       {"insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (1, 20000, 10000, "
+        "5)",
+        "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (2, 20001, 10000, "
+        "7)"},
+       {"insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (2, 20000, 10000, "
+        "1)",
+        "insert into ASR_ROUTE_WAYSTATION values (2, 30000, 1)",
+        "insert into ASR_ROUTE_PATRON_TYPE values (2, 'ADULT')"},
        {{"select r.STACK_ID, r.MAX_REQUESTS, w.WAYSTATION_ID from ASR_ROUTE r, ASR_ROUTE_WAYSTATION w where "
          "w.ROUTE_ID = r.ROUTE_ID",
          {"20000|5|30000"}},
-        {"select r.STACK_ID from ASR_ROUTE r, ASR_ROUTE_PATRON_TYPE t where t.ROUTE_ID = r.ROUTE_ID", {"20000"}},
+        {"select r.STACK_ID from ASR_ROUTE r, ASR_ROUTE_PATRON_TYPE t where t.ROUTE_ID = r.ROUTE_ID",
+         {"20000"}},
         {"select STACK_ID, MAX_REQUESTS from ASR_ROUTE order by 1", {"20000|5", "20001|7"}}}},
       {"ItemClassGroups",
        TableCopy("Item Class Groups", "ITEM_CLASS_GROUP"),
@@ -165,7 +175,8 @@ std::vector<TApartCase> apartCases()
         "insert into ITEM_CLASS_GROUP (GROUP_ID, INSTITUTION_ID, NAME) values (2, 1, 'Music')"},
        {"insert into ITEM_CLASS_GROUP (GROUP_ID, INSTITUTION_ID, NAME) values (2, 1, 'Fiction')",
         "update ITEM_CLASS set GROUP_ID = 2 where ITEM_CLASS_ID = 1"},
-       {{"select c.NAME, g.NAME from ITEM_CLASS c, ITEM_CLASS_GROUP g where g.GROUP_ID = c.GROUP_ID", {"Book|Fiction"}},
+       {{"select c.NAME, g.NAME from ITEM_CLASS c, ITEM_CLASS_GROUP g where g.GROUP_ID = c.GROUP_ID",
+         {"Book|Fiction"}},
         {"select NAME from ITEM_CLASS_GROUP order by 1", {"Fiction", "Music"}}}},
   };
 }
@@ -177,21 +188,24 @@ class ApartTest : public NumberingTest, public ::testing::WithParamInterface<std
 TEST_P(ApartTest, EverySourceRecordGoesToTheTargetsRecordOfItsIdentityWhateverTheOrderOfItsRows)
 {
   const auto &[c, reverse] = GetParam();
-  const QStringList institution = {"insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (1, 'MAIN')"};
+  const QStringList institution = {
+      "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (1, 'MAIN')"};
   FSource.Execute(institution + locations + (reverse ? reversed(c.source) : c.source));
   FTarget.Execute(institution + locations + c.target);
   copy(c.copy);
 
   for (const auto &[query, rows] : c.after)
     EXPECT_EQ(target(QString::fromLatin1(query)), rows) << query;
-  EXPECT_TRUE(told(TCPParameterReport::Black, QStringLiteral("%1 numbered apart: ").arg(QLatin1String(c.table))))
+  EXPECT_TRUE(
+      told(TCPParameterReport::Black, QStringLiteral("%1 numbered apart: ").arg(QLatin1String(c.table))))
       << subItems(TCPParameterReport::Black).join("|").toStdString();
   // Nothing was refused, written over or left naming a record the target lacks.
   EXPECT_EQ(subItems(TCPParameterReport::Blue), QStringList())
       << subItems(TCPParameterReport::Blue).join("|").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(NumberedApart, ApartTest, ::testing::Combine(::testing::ValuesIn(apartCases()), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(NumberedApart, ApartTest,
+                         ::testing::Combine(::testing::ValuesIn(apartCases()), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<std::tuple<TApartCase, bool>> &info) {
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "Reversed" : "InOrder");
@@ -224,11 +238,13 @@ TEST_F(NumberingTest, ARowChoosesTheTargetsRecordOfTheSourcesIdentityWithoutItsT
        {"delete from LOCATION_ITEM", "delete from CALENDAR"}},
       {"LOCATION_PATRON_ITEM",
        {"insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (5, 20000, 'Exams')",
-        "insert into LOCATION_PATRON_ITEM (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, REGULAR_FIXED_CATEGORY, "
+        "insert into LOCATION_PATRON_ITEM (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, "
+        "REGULAR_FIXED_CATEGORY, "
         "INHOUSE_FIXED_CATEGORY, RENEWAL_FIXED_CATEGORY) values (20000, 'ADULT', 1, 5, 5, NULL)"},
        {"insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (5, 20000, 'Term end')",
         "insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (7, 20000, 'Exams')"},
-       "select REGULAR_FIXED_CATEGORY, INHOUSE_FIXED_CATEGORY, RENEWAL_FIXED_CATEGORY from LOCATION_PATRON_ITEM",
+       "select REGULAR_FIXED_CATEGORY, INHOUSE_FIXED_CATEGORY, RENEWAL_FIXED_CATEGORY from "
+       "LOCATION_PATRON_ITEM",
        {"7|7|NULL"},
        {"delete from LOCATION_PATRON_ITEM", "delete from LIBRARY_DATE_CATEGORY"}},
       {"CALENDAR_LIBRARY_HOURS",
@@ -328,7 +344,8 @@ TEST_F(NumberingTest, WhereItCannotBeToldARowOfTheSameIdIsTheSameRecordAndDiffer
        {"insert into COLLECTION_CODE (COLLECTION_CODE_ID, COLLECTION_CODE) values (1, 'FIC')"},
        {"insert into COLLECTION_CODE (COLLECTION_CODE_ID, COLLECTION_CODE) values (1, 'REF')"},
        "no record is held by both databases by COLLECTION_CODE",
-       {"COLLECTION_CODE COLLECTION_CODE_ID 1 of the same id differ in COLLECTION_CODE: the source's is FIC, the "
+       {"COLLECTION_CODE COLLECTION_CODE_ID 1 of the same id differ in COLLECTION_CODE: the source's is FIC, "
+        "the "
         "target's REF. Check that they are the same record."}},
       {"a tie",
        {"insert into COLLECTION_CODE (COLLECTION_CODE_ID, COLLECTION_CODE) values (1, 'FIC')",
@@ -338,9 +355,11 @@ TEST_F(NumberingTest, WhereItCannotBeToldARowOfTheSameIdIsTheSameRecordAndDiffer
         "insert into COLLECTION_CODE (COLLECTION_CODE_ID, COLLECTION_CODE) values (2, 'MUS')",
         "insert into COLLECTION_CODE (COLLECTION_CODE_ID, COLLECTION_CODE) values (3, 'MAP')"},
        "of the records both databases hold by COLLECTION_CODE, 1 have the same id in both and 1 another id",
-       {"COLLECTION_CODE COLLECTION_CODE_ID 2 of the same id differ in COLLECTION_CODE: the source's is REF, the "
+       {"COLLECTION_CODE COLLECTION_CODE_ID 2 of the same id differ in COLLECTION_CODE: the source's is REF, "
+        "the "
         "target's MUS. Check that they are the same record.",
-        "COLLECTION_CODE COLLECTION_CODE_ID 3 of the same id differ in COLLECTION_CODE: the source's is MUS, the "
+        "COLLECTION_CODE COLLECTION_CODE_ID 3 of the same id differ in COLLECTION_CODE: the source's is MUS, "
+        "the "
         "target's MAP. Check that they are the same record."}},
   };
   for (const auto &c : cases) {
@@ -350,8 +369,9 @@ TEST_F(NumberingTest, WhereItCannotBeToldARowOfTheSameIdIsTheSameRecordAndDiffer
     FForm.Report.Restart();
     FForm.Numbering.Clear();
     copy(TableCopy(QStringLiteral("Collection Codes"), QStringLiteral("COLLECTION_CODE")));
-    EXPECT_EQ(target("select COLLECTION_CODE_ID, COLLECTION_CODE from COLLECTION_CODE order by 1"),
-              Rows(FSourceSession, "select COLLECTION_CODE_ID, COLLECTION_CODE from COLLECTION_CODE order by 1"));
+    EXPECT_EQ(
+        target("select COLLECTION_CODE_ID, COLLECTION_CODE from COLLECTION_CODE order by 1"),
+        Rows(FSourceSession, "select COLLECTION_CODE_ID, COLLECTION_CODE from COLLECTION_CODE order by 1"));
     EXPECT_TRUE(told(TCPParameterReport::Black,
                      QStringLiteral("COLLECTION_CODE: how the databases numbered it cannot be told (%1).")
                          .arg(QLatin1String(c.reason))))
@@ -379,15 +399,25 @@ TEST_F(NumberingTest, APruneKeepsARecordThatARowWithoutAKeyOrAJobNames)
     QStringList stays;
     const char *line;
   } cases[] = {
-      {"CALENDAR", "insert into LOCATION_ITEM (LOCATION_ID, ITEM_CLASS_ID, CALENDAR_ID) values (20000, 1, 9)",
-       "delete from LOCATION_ITEM", "select NAME from CALENDAR", {"Old"},
-       "The target's row of CALENDAR was kept: LOCATION_ITEM.CALENDAR_ID names it.\r\n        CALENDAR_ID: 9"},
-      {"ITEM_CLASS", "insert into LOCATION_VALUES (LOCATION_ID, DEFAULT_ITEM_CLASS) values (20000, 9)",
-       "delete from LOCATION_VALUES", "select NAME from ITEM_CLASS where ITEM_CLASS_ID > 2", {"Slide"},
+      {"CALENDAR",
+       "insert into LOCATION_ITEM (LOCATION_ID, ITEM_CLASS_ID, CALENDAR_ID) values (20000, 1, 9)",
+       "delete from LOCATION_ITEM",
+       "select NAME from CALENDAR",
+       {"Old"},
+       "The target's row of CALENDAR was kept: LOCATION_ITEM.CALENDAR_ID names it.\r\n        CALENDAR_ID: "
+       "9"},
+      {"ITEM_CLASS",
+       "insert into LOCATION_VALUES (LOCATION_ID, DEFAULT_ITEM_CLASS) values (20000, 9)",
+       "delete from LOCATION_VALUES",
+       "select NAME from ITEM_CLASS where ITEM_CLASS_ID > 2",
+       {"Slide"},
        "The target's row of ITEM_CLASS was kept: LOCATION_VALUES.DEFAULT_ITEM_CLASS names it.\r\n        "
        "ITEM_CLASS_ID: 9"},
-      {"ITEM_CLASS", "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (1, 'Tamblet.exe -i ', '9')",
-       "delete from JOB_SCHEDULE", "select NAME from ITEM_CLASS where ITEM_CLASS_ID > 2", {"Slide"},
+      {"ITEM_CLASS",
+       "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (1, 'Tamblet.exe -i ', '9')",
+       "delete from JOB_SCHEDULE",
+       "select NAME from ITEM_CLASS where ITEM_CLASS_ID > 2",
+       {"Slide"},
        "The target's row of ITEM_CLASS was kept: JOB_SCHEDULE (Tamblet.exe -i) names it.\r\n        "
        "ITEM_CLASS_ID: 9"},
   };
@@ -418,18 +448,19 @@ TEST_F(NumberingTest, APruneKeepsARecordThatARowWithoutAKeyOrAJobNames)
 // none and told, a scheduled job of a record the target lacks is not copied and is told.
 TEST_F(NumberingTest, ARowNamingARecordTheTargetLacksNamesNoneOrIsNotCopied)
 {
-  FSource.Execute(locations + QStringList{
-                                  "insert into CALENDAR (CALENDAR_ID, NAME) values (5, 'Summer')",
-                                  "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME) values (9, 'Slide')",
-                                  "insert into LOCATION_ITEM (LOCATION_ID, ITEM_CLASS_ID, CALENDAR_ID) values (20000, "
-                                  "1, 5)",
-                                  "insert into LOCATION_VALUES (LOCATION_ID, DEFAULT_ITEM_CLASS) values (20000, 9)",
-                                  "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (1, "
-                                  "'Tamblet.exe -i ', '9')",
-                                  "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (2, "
-                                  "'Tamblet.exe -i ', '2')",
-                                  "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (3, "
-                                  "'Vorrigan.exe', ' -uadmin -l40000 -rexpired.txt')"});
+  FSource.Execute(
+      locations +
+      QStringList{"insert into CALENDAR (CALENDAR_ID, NAME) values (5, 'Summer')",
+                  "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME) values (9, 'Slide')",
+                  "insert into LOCATION_ITEM (LOCATION_ID, ITEM_CLASS_ID, CALENDAR_ID) values (20000, "
+                  "1, 5)",
+                  "insert into LOCATION_VALUES (LOCATION_ID, DEFAULT_ITEM_CLASS) values (20000, 9)",
+                  "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (1, "
+                  "'Tamblet.exe -i ', '9')",
+                  "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (2, "
+                  "'Tamblet.exe -i ', '2')",
+                  "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (3, "
+                  "'Vorrigan.exe', ' -uadmin -l40000 -rexpired.txt')"});
   FTarget.Execute(locations);
   const struct {
     const char *table;
@@ -437,17 +468,22 @@ TEST_F(NumberingTest, ARowNamingARecordTheTargetLacksNamesNoneOrIsNotCopied)
     QStringList after;
     QStringList lines;
   } cases[] = {
-      {"LOCATION_ITEM", "select LOCATION_ID, ITEM_CLASS_ID, CALENDAR_ID from LOCATION_ITEM",
+      {"LOCATION_ITEM",
+       "select LOCATION_ID, ITEM_CLASS_ID, CALENDAR_ID from LOCATION_ITEM",
        {"20000|1|-1"},
        {"A row of LOCATION_ITEM was copied naming none where the source's names a record the target does not "
         "hold: CALENDAR_ID names CALENDAR 5 (Summer / (none)), which the target does not hold."}},
-      {"LOCATION_VALUES", "select LOCATION_ID, DEFAULT_ITEM_CLASS from LOCATION_VALUES",
+      {"LOCATION_VALUES",
+       "select LOCATION_ID, DEFAULT_ITEM_CLASS from LOCATION_VALUES",
        {"20000|0"},
-       {"A row of LOCATION_VALUES was copied naming none where the source's names a record the target does not "
+       {"A row of LOCATION_VALUES was copied naming none where the source's names a record the target does "
+        "not "
         "hold: DEFAULT_ITEM_CLASS names ITEM_CLASS 9, which the target does not hold."}},
-      {"JOB_SCHEDULE", "select COMMAND_ARGUMENTS from JOB_SCHEDULE",
+      {"JOB_SCHEDULE",
+       "select COMMAND_ARGUMENTS from JOB_SCHEDULE",
        {"2"},
-       {"A row of JOB_SCHEDULE was not copied: its arguments name ITEM_CLASS 9, which the target does not hold.",
+       {"A row of JOB_SCHEDULE was not copied: its arguments name ITEM_CLASS 9, which the target does not "
+        "hold.",
         "A row of JOB_SCHEDULE was not copied: its arguments name LOCATION 40000, which the target does not "
         "hold."}},
   };
