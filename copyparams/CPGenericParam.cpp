@@ -1044,11 +1044,11 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   mapped.reserve(size_t(columns.size()));
   for (const QString &column : columns)
     mapped.push_back(isUserColumn(column) && (!Form.UseDefaultUserId || stampTable));
-  // The columns whose choice goes to the target's record of the chosen record's values.
   // Decided before the table is written: how the two databases numbered it and the records its
   // columns name.
   TNamedRecords named(Form.Numbering, tableName, columns, keyColumns, *sourceQuery.Session(),
                       *targetQuery.Session());
+  // The columns whose choice goes to the target's record of the chosen record's values.
   const TKeptIds keptIds(tableName, Form.Numbering, sourceQuery.Session(), targetQuery.Session());
   std::vector<bool> chosen;
   chosen.reserve(size_t(columns.size()));
@@ -1088,6 +1088,10 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
     for (int i = 0; i < columns.size(); ++i)
       if (mapped[size_t(i)])
         query.SetVariable(names[i], userValue(sourceQuery, columns[i]));
+      else if (chosen[size_t(i)])
+        query.SetVariable(names[i], keptIds.toTarget(columns[i], sourceQuery.FieldIsNull(fields[i])
+                                                                     ? QVariant()
+                                                                     : sourceQuery.Field(fields[i])));
       else if (named.names(i)) {
         QString missing;
         query.SetVariable(
@@ -1100,11 +1104,7 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
           refusal = columns[i] + QStringLiteral(" names ") + missing;
         else
           writtenAsNone << columns[i] + QStringLiteral(" names ") + missing;
-      } else if (chosen[size_t(i)])
-        query.SetVariable(names[i], keptIds.toTarget(columns[i], sourceQuery.FieldIsNull(fields[i])
-                                                                     ? QVariant()
-                                                                     : sourceQuery.Field(fields[i])));
-      else
+      } else
         query.SetVariableFromField(names[i], sourceQuery, fields[i]);
   };
   // The row the source query stands on, written on its own; a refusal is reported.
