@@ -44,7 +44,7 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
 {
   const QString key = QString::fromStdString(GetParam());
   if (freshNodeIdOnSomeVariant(key).isEmpty())
-    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+    FAIL() << "neither the demo database nor a variant of it shows the node " << GetParam();
   const int variant = nodeVariant();
   Scripted().AnswerUnscriptedMessages(goOn);
   Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
@@ -53,8 +53,10 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
   QString className;
   QStringList passedOver;
   const std::optional<TDrive> drive = firstWrittenDrive(key, variant, className, passedOver);
+  if (!drive && dialogdrives::writesNothingSwept(className))
+    GTEST_SKIP() << className.toStdString() << ": " << dialogdrives::writesNothingSwept(className);
   if (!drive)
-    GTEST_SKIP() << className.toStdString() << ": no change the save writes; "
+    FAIL() << className.toStdString() << ": no change the save writes; "
                  << (passedOver.isEmpty() ? QStringLiteral("no list cell or option control to change")
                                           : passedOver.join("; "))
                         .toStdString();
