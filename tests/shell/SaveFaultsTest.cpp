@@ -57,9 +57,9 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
     GTEST_SKIP() << className.toStdString() << ": " << dialogdrives::writesNothingSwept(className);
   if (!drive)
     FAIL() << className.toStdString() << ": no change the save writes; "
-                 << (passedOver.isEmpty() ? QStringLiteral("no list cell or option control to change")
-                                          : passedOver.join("; "))
-                        .toStdString();
+           << (passedOver.isEmpty() ? QStringLiteral("no list cell or option control to change")
+                                    : passedOver.join("; "))
+                  .toStdString();
   // Every other change given for the dialog writes rows of its own: swept the same way.
   std::vector<TDrive> changes{*drive};
   for (const TDrive &further : furtherGivenDrives(className, *drive))

@@ -601,7 +601,8 @@ TEST_P(SavedRowsElsewhereTest, AnApplyOverATargetRowChangedElsewhereIsRefusedOrK
   if (!applyTo)
     GTEST_SKIP() << className.toStdString() << ": no apply-to dialog";
   if (!writtenOver)
-    FAIL() << className.toStdString() << ": the apply to every target could not be saved: " << why.toStdString();
+    FAIL() << className.toStdString()
+           << ": the apply to every target could not be saved: " << why.toStdString();
   std::vector<TRowRead> rows = rowsWrittenBack();
   if (rows.empty()) {
     // The targets held none of the rows the apply writes, so that it only added them. Every fresh
