@@ -174,8 +174,10 @@ TEST_P(BoundNumbersTest, EveryNumberEditNamesItsColumnAndTakesNoMoreDigitsThanIt
     const QString key = QString::fromStdString(node);
     SCOPED_TRACE(node);
     const QString id = nodeIdOnSomeVariant(key);
-    if (id.isEmpty())
-      continue; // neither the demo database nor a variant of it shows the node
+    if (id.isEmpty()) {
+      ADD_FAILURE() << "neither the demo database nor a variant of it shows the node";
+      continue;
+    }
     Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
     std::set<QString> faults;
     const bool opened = openNode(key, id, [&](TForm &form) {

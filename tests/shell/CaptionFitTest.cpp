@@ -888,7 +888,7 @@ TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
   const QString key = QString::fromStdString(GetParam());
   const QString id = nodeIdOnSomeVariant(key);
   if (id.isEmpty())
-    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+    FAIL() << "neither the demo database nor a variant of it shows the node " << GetParam();
   // The administrator's right to modify any group and user, as their popup gives it.
   if (key == NodeKey::GroupRecord || key == NodeKey::UserRecord) {
     Form->ModifyGroupPopupItem->setEnabled(true);
@@ -945,7 +945,7 @@ TEST_P(ScreenFitTest, EveryDialogFitsTheLeastScreenWithItsButtonsShown)
   const QString key = QString::fromStdString(GetParam());
   const QString id = nodeIdOnSomeVariant(key);
   if (id.isEmpty())
-    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+    FAIL() << "neither the demo database nor a variant of it shows the node " << GetParam();
   if (key == NodeKey::GroupRecord || key == NodeKey::UserRecord) {
     Form->ModifyGroupPopupItem->setEnabled(true);
     Form->ModifyUserPopupItem->setEnabled(true);

@@ -192,7 +192,7 @@ TEST_P(ChangedElsewhereTest, SaveIsRefusedWritesNothingShowsTheStoredRowAndTheNe
   const QString key = QString::fromStdString(GetParam());
   const QString id = nodeIdOnSomeVariant(key);
   if (id.isEmpty())
-    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+    FAIL() << "neither the demo database nor a variant of it shows the node " << GetParam();
   // A question before the save (a reminder, say) is answered to go on with it.
   Scripted().AnswerUnscriptedMessages(
       [](const testsupport::Request &request) { return (request.buttons & mbYes) ? mrYes : mrOk; });
@@ -243,7 +243,7 @@ TEST_P(ChangedElsewhereTest, OptionSaveIsRefusedWritesNothingShowsTheStoredSetti
 {
   const QString key = QString::fromStdString(GetParam());
   if (nodeIdOnSomeVariant(key).isEmpty())
-    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+    FAIL() << "neither the demo database nor a variant of it shows the node " << GetParam();
   Scripted().AnswerUnscriptedMessages(
       [](const testsupport::Request &request) { return (request.buttons & mbYes) ? mrYes : mrOk; });
   Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });

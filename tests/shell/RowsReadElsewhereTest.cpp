@@ -119,7 +119,7 @@ TEST_P(RowsReadElsewhereTest, SaveIsRefusedWritesNothingReadsTheStoredRowsAndThe
   const QString key = QString::fromStdString(GetParam());
   const QString id = nodeIdOnSomeVariant(key);
   if (id.isEmpty())
-    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+    FAIL() << "neither the demo database nor a variant of it shows the node " << GetParam();
   // A question or a check's message on the way (a reminder, a schedule that cannot be made) is
   // answered to go on with the save.
   Scripted().AnswerUnscriptedMessages(

@@ -44,7 +44,7 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
 {
   const QString key = QString::fromStdString(GetParam());
   if (freshNodeIdOnSomeVariant(key).isEmpty())
-    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+    FAIL() << "neither the demo database nor a variant of it shows the node " << GetParam();
   const int variant = nodeVariant();
   Scripted().AnswerUnscriptedMessages(goOn);
   Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
@@ -53,11 +53,13 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
   QString className;
   QStringList passedOver;
   const std::optional<TDrive> drive = firstWrittenDrive(key, variant, className, passedOver);
+  if (!drive && dialogdrives::writesNothingSwept(className))
+    GTEST_SKIP() << className.toStdString() << ": " << dialogdrives::writesNothingSwept(className);
   if (!drive)
-    GTEST_SKIP() << className.toStdString() << ": no change the save writes; "
-                 << (passedOver.isEmpty() ? QStringLiteral("no list cell or option control to change")
-                                          : passedOver.join("; "))
-                        .toStdString();
+    FAIL() << className.toStdString() << ": no change the save writes; "
+           << (passedOver.isEmpty() ? QStringLiteral("no list cell or option control to change")
+                                    : passedOver.join("; "))
+                  .toStdString();
   // Every other change given for the dialog writes rows of its own: swept the same way.
   std::vector<TDrive> changes{*drive};
   for (const TDrive &further : furtherGivenDrives(className, *drive))

@@ -532,7 +532,7 @@ TEST_P(SavedRowsElsewhereTest, ASaveOverARowChangedElsewhereIsRefusedOrKeepsTheC
   const QString key = dialogdrives::dialogPath(GetParam()).first;
   Openers = dialogdrives::dialogPath(GetParam()).second;
   if (freshNodeIdOnSomeVariant(key).isEmpty())
-    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+    FAIL() << "neither the demo database nor a variant of it shows the node " << GetParam();
   const int variant = nodeVariant();
   Scripted().AnswerUnscriptedMessages(goOn);
   Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
@@ -574,7 +574,7 @@ TEST_P(SavedRowsElsewhereTest, AnApplyOverATargetRowChangedElsewhereIsRefusedOrK
   if (Openers.isEmpty())
     GTEST_SKIP() << "a dialog opened from a node: no apply-to dialog";
   if (freshNodeIdOnSomeVariant(key).isEmpty())
-    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+    FAIL() << "neither the demo database nor a variant of it shows the node " << GetParam();
   const int variant = nodeVariant();
   Scripted().AnswerUnscriptedMessages(goOn);
   Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
@@ -601,7 +601,8 @@ TEST_P(SavedRowsElsewhereTest, AnApplyOverATargetRowChangedElsewhereIsRefusedOrK
   if (!applyTo)
     GTEST_SKIP() << className.toStdString() << ": no apply-to dialog";
   if (!writtenOver)
-    GTEST_SKIP() << className.toStdString() << ": " << why.toStdString();
+    FAIL() << className.toStdString()
+           << ": the apply to every target could not be saved: " << why.toStdString();
   std::vector<TRowRead> rows = rowsWrittenBack();
   if (rows.empty()) {
     // The targets held none of the rows the apply writes, so that it only added them. Every fresh
@@ -651,7 +652,7 @@ TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheC
   const QString key = dialogdrives::dialogPath(GetParam()).first;
   Openers = dialogdrives::dialogPath(GetParam()).second;
   if (freshNodeIdOnSomeVariant(key).isEmpty())
-    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+    FAIL() << "neither the demo database nor a variant of it shows the node " << GetParam();
   const int variant = nodeVariant();
   Scripted().AnswerUnscriptedMessages(goOn);
   Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });

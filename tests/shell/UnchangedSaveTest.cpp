@@ -278,7 +278,7 @@ void UnchangedSaveTest::saveEveryDialogAsShown(const std::function<void()> &prep
     SCOPED_TRACE(keyText);
     const QString id = freshNodeIdOnSomeVariant(key);
     if (id.isEmpty()) {
-      std::printf("[ skipped  ] %s: no variant shows the node\n", keyText.c_str());
+      ADD_FAILURE() << "neither the database nor a variant of it shows the node";
       continue;
     }
     // The administrator reaches every group and user, also where his group's name, which makes him

@@ -5,6 +5,7 @@
 #include "platform/oracle/Session.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QVariant>
 #include <algorithm>
@@ -414,31 +415,36 @@ QVariant codeNoListOffers(const TColumn &column)
 
 void StoreCodesNoListOffers(TOracleSession &session)
 {
-  TOracleQuery query;
-  query.SetSession(&session);
-  const auto run = [&](const QString &sql, const QVariant &value = {}) {
-    query.Clear();
-    query.SQL().Add(sql);
-    if (value.isValid()) {
-      query.DeclareVariable(QStringLiteral("V"), value.typeId() == QMetaType::QString ? otString : otInteger);
-      query.SetVariable(QStringLiteral("V"), value);
-    }
-    try {
-      query.Execute();
-    } catch (const EOracleError &) {
-      // A value a check refuses: the column keeps its values.
-    }
-  };
   const QSet<QString> keys = keyColumns(session);
   for (const TTable &table : tablesOf(session))
-    for (const TColumn &column : table.Columns)
+    for (const TColumn &column : table.Columns) {
       // A MARC tag names a field of the records (the call number index joins its rules by the
-      // tag's number): no code of a list.
-      if (holdsCodes(column) && !keys.contains(table.Name + QLatin1Char('.') + column.Name) &&
-          !refersToRecord(column.Name) && !column.Name.endsWith(QLatin1String("TAG")))
-        run(QStringLiteral("update %1 set %2 = :V where %2 is not null").arg(table.Name, column.Name) +
-                (isNumber(column) ? QStringLiteral(" and %1 not in (0, 1)").arg(column.Name) : QString()),
-            codeNoListOffers(column));
+      // tag's number): no code of a list. The staff's rights keep theirs, so that the administrator
+      // still logs on and sees every tree (a permission's subsystem names its tree).
+      if (!holdsCodes(column) || holdsRights(table.Name) ||
+          keys.contains(table.Name + QLatin1Char('.') + column.Name) || refersToRecord(column.Name) ||
+          column.Name.endsWith(QLatin1String("TAG")))
+        continue;
+      TOracleQuery rows;
+      rows.SetSession(&session);
+      rows.SQL().Add(QStringLiteral("select rowid, %1 from %2 where %1 is not null order by rowid")
+                         .arg(column.Name, table.Name));
+      std::vector<std::pair<QString, QString>> values;
+      for (rows.Execute(); !rows.Eof(); rows.Next())
+        values.emplace_back(rows.FieldAsString(0), rows.FieldAsString(1));
+      // The last row of each code keeps it, so that a tree that lists the rows of a kind (the
+      // reading rooms among the locations) still shows one.
+      QHash<QString, std::size_t> last;
+      for (std::size_t i = 0; i < values.size(); ++i)
+        last.insert(values[i].second, i);
+      const QVariant odd = codeNoListOffers(column);
+      for (std::size_t i = 0; i < values.size(); ++i)
+        if (last.value(values[i].second) != i &&
+            !(isNumber(column) &&
+              (values[i].second == QLatin1String("0") || values[i].second == QLatin1String("1"))))
+          update(session, table.Name, column.Name, values[i].first, odd,
+                 odd.typeId() == QMetaType::QString ? otString : otInteger);
+    }
   session.Commit();
 }
 

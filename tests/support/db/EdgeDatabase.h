@@ -48,9 +48,12 @@ void PutIntegersPast32Bits(TOracleSession &session);
 //   a position in a list) holding other than 0 and 1 (a flag, which a check box shows) holds its
 //   column's largest (9, 99), and every stored text of a column of one to three characters (an
 //   indicator, a category, a format, a code of an exchange standard) a text of question marks as
-//   wide, outside keys, references, indexes (the values the system looks rows up by) and the
-//   columns that name a record by their names (*ID, *_BY, *LOCATION, *GROUP, *PARENT, *CATEGORY)
-//   and the MARC tags (*TAG), which name fields of the records.
+//   wide, but in the last row of each code, which keeps it so that a tree that lists the rows of
+//   a kind (the reading rooms among the locations) still shows one; outside keys, references,
+//   indexes (the values the system looks rows up by), the columns that name a record by their names
+//   (*ID, *_BY, *LOCATION, *GROUP, *PARENT, *CATEGORY), the MARC tags (*TAG), which name fields of
+//   the records, and the tables of the staff's rights (permissions and allowed searches), so that
+//   the administrator still logs on and sees every tree.
 // A value the schema refuses (a check) stays as it was.
 void StoreCodesNoListOffers(TOracleSession &session);
 

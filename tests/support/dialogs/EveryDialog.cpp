@@ -15,12 +15,14 @@ namespace {
 
 using namespace NodeDispatch;
 
-// The demo is a database of the standard edition opened by its administrator. A node it hides shows
+// The demo is a database of the ISSN edition opened by its administrator. A node it hides shows
 // on a fresh copy under one of these, run before the log-on: a switch, or (null) the log-on of the
 // institution-wide user, who alone maintains the institutions.
 const char *const demoVariants[] = {
     "update SYSTEM_TOGGLE set TOGGLE_VALUE = 1 where PARAMETER_ID = 176 and INSTITUTION_ID is null", // Wyn
     "update SYSTEM_TOGGLE set TOGGLE_VALUE = 8 where PARAMETER_ID = 9 and INSTITUTION_ID is null", // ZembKiv
+    // The ISSN edition, which the demo is, on a database whose edition another program stored past 32 bits.
+    "update SYSTEM_TOGGLE set TOGGLE_VALUE = 6 where PARAMETER_ID = 9 and INSTITUTION_ID is null",
     // The extended patron editor, and the alternate patron fields.
     "insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (95134, 134, 1)",
     "insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (95079, 79, 1)",
@@ -131,6 +133,8 @@ void TEveryDialogTest::forEachFreshNode(
     SCOPED_TRACE(keyText);
     if (const QString id = freshNodeIdOnSomeVariant(key); !id.isEmpty())
       check(key, id);
+    else
+      ADD_FAILURE() << "neither the database nor a variant of it shows the node";
   }
 }
 

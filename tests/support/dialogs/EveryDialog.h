@@ -46,7 +46,7 @@ protected:
   // starts from the same rows without looking for the variant again.
   QString freshNodeIdOnVariant(const QString &key, int variant);
   // Runs `check` on the node of each key on a fresh copy (freshNodeIdOnSomeVariant), under a trace
-  // of the key; a key no variant shows is passed over.
+  // of the key; a key no variant shows fails.
   void forEachFreshNode(const std::vector<std::string> &keys,
                         const std::function<void(const QString &key, const QString &id)> &check);
   // A node of the trees whose kind is the key, a record before the static node (the rows of a
