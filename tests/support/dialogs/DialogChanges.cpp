@@ -214,6 +214,115 @@ bool ChangeControl(QWidget *control)
   return changed;
 }
 
+namespace {
+
+// The position of the widget among its parent's children of its kind and name.
+int likeSiblingsBefore(const QWidget &widget)
+{
+  int index = 0;
+  if (const QWidget *parent = widget.parentWidget())
+    for (const QWidget *sibling : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      if (sibling == &widget)
+        break;
+      index += sibling->metaObject() == widget.metaObject() && sibling->objectName() == widget.objectName();
+    }
+  return index;
+}
+
+QString stepOf(const QWidget &widget)
+{
+  return QStringLiteral("%1:%2#%3")
+      .arg(QString::fromLatin1(widget.metaObject()->className()), widget.objectName())
+      .arg(likeSiblingsBefore(widget));
+}
+
+} // namespace
+
+QString ControlPath(const QWidget &form, const QWidget &control)
+{
+  QStringList steps;
+  for (const QWidget *w = &control; w && w != &form; w = w->parentWidget())
+    steps.prepend(stepOf(*w));
+  return steps.join(QLatin1Char('/'));
+}
+
+QWidget *ControlAtPath(QWidget &form, const QString &path)
+{
+  QWidget *at = &form;
+  for (const QString &step : path.split(QLatin1Char('/'))) {
+    QWidget *next = nullptr;
+    for (QWidget *child : at->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+      if (stepOf(*child) == step) {
+        next = child;
+        break;
+      }
+    if (!next)
+      return nullptr;
+    at = next;
+  }
+  return at;
+}
+
+QString ControlName(const QWidget &control)
+{
+  QString name = control.objectName();
+  if (name.isEmpty())
+    for (const QWidget *w = control.parentWidget(); w && name.isEmpty(); w = w->parentWidget())
+      if (!w->objectName().isEmpty())
+        name = QString::fromLatin1(control.metaObject()->className()) + QStringLiteral(" in ") + w->objectName();
+  if (const auto *button = qobject_cast<const QAbstractButton *>(&control); button && !button->text().isEmpty())
+    name += QStringLiteral(" \"") + QString(button->text()).remove(u'&') + QLatin1Char('"');
+  return name;
+}
+
+std::function<void()> ShownStateOf(QWidget *control)
+{
+  const QPointer<QWidget> held(control);
+  if (auto *radio = qobject_cast<QRadioButton *>(control)) {
+    QRadioButton *chosen = nullptr;
+    for (QRadioButton *other : radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+      if (other->isChecked())
+        chosen = other;
+    const QPointer<QRadioButton> was(chosen);
+    return [was] {
+      if (was)
+        was->setChecked(true);
+    };
+  }
+  if (auto *check = qobject_cast<QCheckBox *>(control))
+    return [held, state = check->checkState()] {
+      if (held)
+        static_cast<QCheckBox *>(held.data())->setCheckState(state);
+    };
+  if (auto *combo = qobject_cast<QComboBox *>(control))
+    return [held, index = combo->currentIndex(), text = combo->currentText()] {
+      if (auto *box = static_cast<QComboBox *>(held.data())) {
+        box->setCurrentIndex(index);
+        if (box->isEditable())
+          box->setEditText(text);
+      }
+    };
+  if (auto *spin = qobject_cast<QAbstractSpinBox *>(control))
+    return [held, text = spin->text()] {
+      auto *box = static_cast<QAbstractSpinBox *>(held.data());
+      if (auto *edit = box ? box->findChild<QLineEdit *>() : nullptr) {
+        edit->setText(text);
+        box->interpretText();
+      }
+    };
+  if (auto *edit = qobject_cast<QLineEdit *>(control))
+    return [held, text = edit->text()] {
+      if (held)
+        static_cast<QLineEdit *>(held.data())->setText(text);
+    };
+  if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+    return [held, text = memo->toPlainText()] {
+      if (held)
+        static_cast<QPlainTextEdit *>(held.data())->setPlainText(text);
+    };
+  return [] {};
+}
+
 QPushButton *AddButtonBeside(QWidget *control)
 {
   if (!control || !control->parentWidget())

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class QPushButton;
@@ -63,6 +64,17 @@ QList<QPointer<QWidget>> OptionControls(TForm &form);
 // group); false when it cannot be changed (an edit or a spin box that refuses the change). The
 // event loop runs after it.
 bool ChangeControl(QWidget *control);
+
+// A control's place in its form, the same in every opening of the dialog: the kinds, names and
+// positions among like siblings of it and its parents up to the form.
+QString ControlPath(const QWidget &form, const QWidget &control);
+// The control at the place in the form; null when the form has none there.
+QWidget *ControlAtPath(QWidget &form, const QString &path);
+// A control as a report names it: its name, else its kind, with its caption where it has one.
+QString ControlName(const QWidget &control);
+// Puts back what the control shows now (a check box's or radio button's state, a box's item, a
+// spin box's value, an edit's or memo's text) when called: a change the dialog refused is undone.
+std::function<void()> ShownStateOf(QWidget *control);
 
 // The button captioned "Add" beside the control (a child of the same widget) that takes the
 // control's text into a list, as a name list's edit has; shown and enabled; null when there is none.

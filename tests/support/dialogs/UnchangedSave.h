@@ -8,9 +8,24 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
+
+// What a dialog's save writes by design, by its class: the sweeps over every dialog's save pass
+// it over.
+struct TWritesOnSave {
+  // The tables it adds a row to on every save where the row is missing.
+  QStringList InsertsInto;
+  // The columns ("TABLE.COLUMN") it works out again and stores on every save.
+  QSet<QString> Recomputed;
+  // Why.
+  const char *Reason;
+  // The difference lines ("TABLE +/- row") it writes by design when opened from the node key.
+  std::function<bool(const QString &key, const QString &line)> AlsoWrites = {};
+// The writes of the dialog's class by design; null for a class that writes only what it shows.
+const TWritesOnSave *WritesOnSave(const QString &className);
 
 // Presses the dialog's button that stores it (Save, else OK, else Apply; visible and enabled) and
 // answers its caption with the mnemonic marks removed; "" when it has none.

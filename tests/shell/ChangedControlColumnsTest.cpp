@@ -1,0 +1,330 @@
+// One change, its own columns: every built dialog, the staff user and group dialogs among them, is
+// opened from its node on the demo and on the edge database, and each control a person changes (an
+// option control, the first text cell of each list pane) is changed alone and saved, then changed
+// again (back, or to a second value) and saved. What each save changed is read cell by cell; the
+// cells a control stands for move on both of its saves, so a cell that only one of them wrote is
+// another control's (a flag stored as 2 read into a box that cannot show it and written back 0 by
+// the first save of any other change). The dialog stays open between the saves where it does; one
+// that closes on its save is opened again on the rows as they now are. A dialog none of whose
+// changes can be saved fails, unless it writes nothing.
+#include "core/MainDataModule.h"
+#include "tests/shell/DialogDrives.h"
+#include "tests/support/db/TestDatabase.h"
+#include "tests/support/dialogs/DialogChanges.h"
+#include "tests/support/dialogs/EveryDialog.h"
+#include "tests/support/dialogs/UnchangedSave.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using testsupport::Scripted;
+using testsupport::TChangedCell;
+using testsupport::TTestDatabase;
+
+// A control the sweep changes: an option control by its place in the form, or a list pane's text
+// cell by the pane's number among the form's panes, its row and column, with the text typed first
+// and the one it held (typed back second).
+struct TChanged {
+  QString Path;
+  QString Name;
+  int Pane = -1;
+  int Row = -1;
+  int Column = -1;
+  QString Field = {};
+  QString Typed = {};
+  QString Held = {};
+  // What each of its two saves changed, whether it went through, and why not.
+  std::vector<TChangedCell> Written[2] = {};
+  bool Saved[2] = {false, false};
+  QString Refused = {};
+};
+
+QString cellsText(const std::vector<TChangedCell> &cells)
+{
+  QStringList texts;
+  for (const TChangedCell &cell : cells)
+    texts << cell.Text();
+  texts.removeDuplicates();
+  if (texts.size() > 12)
+    texts = texts.mid(0, 12) << QStringLiteral("...");
+  return texts.join(QStringLiteral(", "));
+}
+
+// The cells of `cells` that no cell of `others` meets.
+std::vector<TChangedCell> unmet(const std::vector<TChangedCell> &cells, const std::vector<TChangedCell> &others)
+{
+  std::vector<TChangedCell> left;
+  for (const TChangedCell &cell : cells)
+    if (std::none_of(others.begin(), others.end(), [&](const TChangedCell &other) { return cell.Meets(other); }))
+      left.push_back(cell);
+  return left;
+}
+
+class ChangedControlColumnsTest
+    : public TEveryDialogTest,
+      public testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {
+protected:
+  explicit ChangedControlColumnsTest(TTestDatabase::TKind kind = TTestDatabase::Edge) : TEveryDialogTest(kind) {}
+
+  void sweepEveryDialog();
+
+private:
+  // The controls of the dialog as first opened that the sweep changes.
+  std::vector<TChanged> changesOf(TForm &form) const;
+  // Makes the change of `step` (0: the first, 1: the second) on the dialog; false when it cannot.
+  static bool make(TForm &form, const TChanged &changed, int step);
+  // The primary key columns of a table.
+  QStringList keyOf(const QString &table) const;
+  void sweepDialog(const QString &key, const QString &id);
+
+  // The rows by the digests of the database that holds them: most dialogs start from the same.
+  std::map<QString, QMap<QString, testsupport::TTableRows>> FStartingRows;
+  mutable QHash<QString, QStringList> FKeys;
+};
+
+std::vector<TChanged> ChangedControlColumnsTest::changesOf(TForm &form) const
+{
+  std::vector<TChanged> found;
+  const QList<TListPane *> panes = form.findChildren<TListPane *>();
+  for (int p = 0; p < panes.size(); ++p) {
+    TListPane &pane = *panes[p];
+    const QString table = testsupport::PaneTable(pane);
+    if (!pane.isVisibleTo(&form) || table.isEmpty())
+      continue;
+    std::optional<testsupport::TCellChange> cell;
+    for (int r = 0; r < pane.RowCount() && !cell; ++r)
+      for (int c = 0; c < int(pane.Columns().size()) && !cell; ++c)
+        if (!pane.Editable || pane.Editable(pane.Row(r), c))
+          cell = testsupport::CellChange(Database, form, pane, table, r, c);
+    if (cell)
+      found.push_back({.Name = QStringLiteral("%1 row %2 %3").arg(pane.objectName()).arg(cell->Row).arg(cell->Name),
+                       .Pane = p,
+                       .Row = cell->Row,
+                       .Column = cell->Column,
+                       .Field = cell->Field,
+                       .Typed = cell->Text,
+                       .Held = pane.Row(cell->Row).Fields.value(cell->Field).toString()});
+  }
+  for (const QPointer<QWidget> &control : testsupport::OptionControls(form))
+    found.push_back({.Path = testsupport::ControlPath(form, *control), .Name = testsupport::ControlName(*control)});
+  return found;
+}
+
+bool ChangedControlColumnsTest::make(TForm &form, const TChanged &changed, int step)
+{
+  if (changed.Pane < 0) {
+    QWidget *control = testsupport::ControlAtPath(form, changed.Path);
+    if (!control || !control->isVisibleTo(&form) || !control->isEnabled())
+      return false;
+    return testsupport::ChangeControl(control);
+  }
+  const QList<TListPane *> panes = form.findChildren<TListPane *>();
+  if (changed.Pane >= panes.size())
+    return false;
+  TListPane &pane = *panes[changed.Pane];
+  // The row that holds the text the first change typed: a save may have sorted it elsewhere.
+  int row = step == 0 ? changed.Row : -1;
+  for (int r = 0; r < pane.RowCount() && row < 0; ++r)
+    if (pane.Row(r).Fields.value(changed.Field).toString() == changed.Typed)
+      row = r;
+  if (row < 0 || row >= pane.RowCount())
+    return false;
+  pane.SetCell(row, changed.Column, step == 0 ? changed.Typed : changed.Held);
+  QCoreApplication::processEvents();
+  return true;
+}
+
+QStringList ChangedControlColumnsTest::keyOf(const QString &table) const
+{
+  if (const auto known = FKeys.constFind(table); known != FKeys.cend())
+    return *known;
+  const QStringList columns =
+      Database.Rows(QStringLiteral("select c.COLUMN_NAME from ALL_CONS_COLUMNS c, ALL_CONSTRAINTS k "
+                                   "where k.TABLE_NAME = '%1' and k.CONSTRAINT_TYPE = 'P' and "
+                                   "c.CONSTRAINT_NAME = k.CONSTRAINT_NAME order by c.POSITION")
+                        .arg(table));
+  FKeys.insert(table, columns);
+  return columns;
+}
+
+void ChangedControlColumnsTest::sweepDialog(const QString &key, const QString &id)
+{
+  // The administrator reaches every group and user, also where his group's name was left empty.
+  Form->RootUser = true;
+  QString digests = Database.Digests();
+  if (!FStartingRows.count(digests))
+    FStartingRows[digests] = testsupport::DatabaseRows(FPath);
+  QMap<QString, testsupport::TTableRows> before = FStartingRows[digests];
+  Scripted().AnswerUnscriptedMessages(dialogdrives::goOn);
+  // A dialog the save opens is saved as it shows.
+  Scripted().AnswerUnscriptedModals([](TForm &form) {
+    testsupport::PressSaveButton(form);
+    if (form.isVisible())
+      form.SetModalResult(mrCancel);
+  });
+
+  QString className;
+  const testsupport::TWritesOnSave *writes = nullptr;
+  std::vector<TChanged> changes;
+  bool listed = false;
+  size_t next = 0;
+  int step = 0;
+  int opens = 0;
+  const auto advance = [&] {
+    if (step == 0 && changes[next].Saved[0]) {
+      step = 1;
+    } else {
+      step = 0;
+      ++next;
+    }
+  };
+  // Each opening goes on where the last left off: a dialog that stays open after its save takes
+  // every change in one opening.
+  while (!listed || next < changes.size()) {
+    if (++opens > int(2 * changes.size()) + 2) {
+      ADD_FAILURE() << "the dialog could not be opened again";
+      break;
+    }
+    bool opened = false;
+    try {
+      opened = openNode(key, id, [&](TForm &form) {
+        if (!listed) {
+          className = QString::fromLatin1(form.metaObject()->className());
+          writes = testsupport::WritesOnSave(className);
+          changes = changesOf(form);
+          listed = true;
+        }
+        while (next < changes.size() && form.isVisible()) {
+          TChanged &changed = changes[next];
+          QWidget *control = changed.Pane < 0 ? testsupport::ControlAtPath(form, changed.Path) : nullptr;
+          const std::function<void()> undo = control ? testsupport::ShownStateOf(control) : std::function<void()>([] {});
+          if (!make(form, changed, step)) {
+            changed.Refused = step == 0 ? QStringLiteral("it cannot be changed")
+                                        : QStringLiteral("it cannot be changed after its first save");
+            advance();
+            continue;
+          }
+          Scripted().ClearRequests();
+          const bool pressed = !testsupport::PressSaveButton(form).isEmpty();
+          QCoreApplication::processEvents();
+          const QStringList told = testsupport::ToldMessages();
+          const auto after = testsupport::DatabaseRowsSince(FPath, before, digests);
+          QSet<QString> ignored = testsupport::AuditColumns(after);
+          if (writes)
+            ignored += writes->Recomputed;
+          std::vector<TChangedCell> cells = testsupport::CellDifferences(
+              before, after, ignored, [this](const QString &table) { return keyOf(table); },
+              [&](const QString &line) {
+                return writes && ((writes->InsertsInto.contains(line.section(QLatin1Char(' '), 0, 0)) &&
+                                   line.section(QLatin1Char(' '), 1, 1) == QLatin1String("+")) ||
+                                  (writes->AlsoWrites && writes->AlsoWrites(key, line)));
+              });
+          before = after;
+          digests = Database.Digests();
+          if (!pressed || (cells.empty() && !told.isEmpty()) || MainDM->MainSession->InTransaction()) {
+            changed.Refused = !pressed                                   ? QStringLiteral("Save could not be pressed")
+                              : MainDM->MainSession->InTransaction() ? QStringLiteral("the save left work pending")
+                                                                         : QStringLiteral("the save told \"%1\"")
+                                                                               .arg(told.join(QStringLiteral(" / ")));
+            if (form.isVisible()) {
+              if (changed.Pane < 0)
+                undo();
+              else
+                make(form, changed, 1);
+            }
+            step = 1; // no second change after a refused one
+            advance();
+            continue;
+          }
+          changed.Written[step] = std::move(cells);
+          changed.Saved[step] = true;
+          advance();
+        }
+        // A change left unsaved is not stored on the way out.
+        Scripted().AnswerUnscriptedMessages(
+            [](const testsupport::Request &request) { return (request.buttons & mbNo) ? mrNo : mrOk; });
+        if (form.isVisible())
+          form.Close();
+        Scripted().AnswerUnscriptedMessages(dialogdrives::goOn);
+      });
+    } catch (const std::exception &error) {
+      Scripted().ClearAnswers();
+      ADD_FAILURE() << "opening the node raised: " << error.what();
+    }
+    if (!opened) {
+      ADD_FAILURE() << "the node opened no dialog";
+      break;
+    }
+  }
+  Scripted().EndTest();
+
+  const std::string dialog = className.toStdString() + " (" + key.toStdString() + ")";
+  bool anySaved = false;
+  QStringList refused;
+  for (const TChanged &changed : changes) {
+    anySaved = anySaved || changed.Saved[0];
+    if (!changed.Refused.isEmpty())
+      refused << changed.Name + ": " + changed.Refused;
+    if (!changed.Saved[0] || !changed.Saved[1])
+      continue;
+    // A cell one save wrote and the other did not is no cell of the control's.
+    for (int s = 0; s < 2; ++s)
+      if (const std::vector<TChangedCell> other = unmet(changed.Written[s], changed.Written[1 - s]); !other.empty())
+        ADD_FAILURE() << dialog << ": the " << (s == 0 ? "first" : "second") << " change of "
+                      << changed.Name.toStdString() << " alone also wrote " << cellsText(other).toStdString()
+                      << ", which its " << (s == 0 ? "second" : "first") << " change did not (it wrote "
+                      << cellsText(changed.Written[1 - s]).toStdString() << ")";
+  }
+  if (!refused.isEmpty())
+    std::printf("[ refused  ] %s %s: %s\n", qPrintable(key), qPrintable(className),
+                qPrintable(refused.join(QStringLiteral("; "))));
+  if (!anySaved && !dialogdrives::writesNothingSwept(className))
+    ADD_FAILURE() << dialog << " saved none of its " << changes.size() << " changes: "
+                  << refused.join(QStringLiteral("; ")).toStdString();
+}
+
+void ChangedControlColumnsTest::sweepEveryDialog()
+{
+  for (const std::string &keyText : GetParam().second) {
+    const QString key = QString::fromStdString(keyText);
+    SCOPED_TRACE(keyText);
+    const QString id = freshNodeIdOnSomeVariant(key);
+    if (id.isEmpty()) {
+      ADD_FAILURE() << "no variant of the database shows the node";
+      continue;
+    }
+    sweepDialog(key, id);
+  }
+}
+
+TEST_P(ChangedControlColumnsTest, EachChangeWritesItsOwnColumnsAlone)
+{
+  sweepEveryDialog();
+}
+
+// The demo as it ships, whose rows hold the values every control can show.
+class ChangedControlColumnsOnDemoTest : public ChangedControlColumnsTest {
+protected:
+  ChangedControlColumnsOnDemoTest() : ChangedControlColumnsTest(TTestDatabase::Demo) {}
+};
+
+TEST_P(ChangedControlColumnsOnDemoTest, EachChangeWritesItsOwnColumnsAlone)
+{
+  sweepEveryDialog();
+}
+
+const auto treeName = [](const auto &info) { return info.param.first; };
+
+INSTANTIATE_TEST_SUITE_P(BuiltDialogs, ChangedControlColumnsTest,
+                         testing::ValuesIn(testsupport::BuiltDialogKeysByTree(true)), treeName);
+INSTANTIATE_TEST_SUITE_P(BuiltDialogs, ChangedControlColumnsOnDemoTest,
+                         testing::ValuesIn(testsupport::BuiltDialogKeysByTree(true)), treeName);
+
+} // namespace
