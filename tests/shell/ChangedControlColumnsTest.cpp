@@ -8,6 +8,7 @@
 // that closes on its save is opened again on the rows as they now are. A dialog none of whose
 // changes can be saved fails, unless it writes nothing.
 #include "core/MainDataModule.h"
+#include "platform/ui/Actions.h"
 #include "tests/shell/DialogDrives.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/DialogChanges.h"
@@ -15,8 +16,10 @@
 #include "tests/support/dialogs/UnchangedSave.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHash>
+#include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +43,13 @@ struct TChanged {
   QString Field = {};
   QString Typed = {};
   QString Held = {};
+  // A change given for the dialog's class (dialogdrives::givenChanges), made once.
+  int Given = -1;
+  // No change: the dialog saved as shown, once, where it inserts rows missing on every save by
+  // design (the parameters of a switch dialog), so that the changes after it meet the rows stored.
+  bool AsShown = false;
+  // What the option control showed before its first change, put back as its second.
+  testsupport::TShownState Shown = {};
   // What each of its two saves changed, whether it went through, and why not.
   std::vector<TChangedCell> Written[2] = {};
   bool Saved[2] = {false, false};
@@ -67,6 +77,27 @@ std::vector<TChangedCell> unmet(const std::vector<TChangedCell> &cells, const st
   return left;
 }
 
+// The database a dialog saves on at all, by class: statements run before its first save.
+const std::map<QString, QStringList> savesOn = {
+    // "Since you are not connected to a Union database, Selvar cannot save Library Members."
+    {"TLibraryMembersDlg", {"update CHECK_USER set LIBRARY_TYPE = 'UNION'"}},
+};
+
+// Fills what a dialog that keeps Save disabled after a change asks for first: every shown, enabled
+// edit left empty and every box showing no item, but the control changed; answers whether one was.
+bool fillWhatIsEmpty(TForm &form, const QWidget *changed)
+{
+  bool filled = false;
+  for (const QPointer<QWidget> &control : testsupport::OptionControls(form)) {
+    const auto *edit = qobject_cast<QLineEdit *>(control.data());
+    const auto *combo = qobject_cast<QComboBox *>(control.data());
+    if (control == changed || !((edit && edit->text().isEmpty()) || (combo && combo->currentIndex() < 0)))
+      continue;
+    filled = testsupport::ChangeControl(control) || filled;
+  }
+  return filled;
+}
+
 class ChangedControlColumnsTest
     : public TEveryDialogTest,
       public testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {
@@ -78,8 +109,9 @@ protected:
 private:
   // The controls of the dialog as first opened that the sweep changes.
   std::vector<TChanged> changesOf(TForm &form) const;
-  // Makes the change of `step` (0: the first, 1: the second) on the dialog; false when it cannot.
-  static bool make(TForm &form, const TChanged &changed, int step);
+  // Makes the change of `step` (0: the first, 1: the second, which puts back what the control
+  // showed) on the dialog; false when it cannot.
+  static bool make(TForm &form, TChanged &changed, int step);
   // The primary key columns of a table.
   QStringList keyOf(const QString &table) const;
   void sweepDialog(const QString &key, const QString &id);
@@ -114,15 +146,31 @@ std::vector<TChanged> ChangedControlColumnsTest::changesOf(TForm &form) const
   }
   for (const QPointer<QWidget> &control : testsupport::OptionControls(form))
     found.push_back({.Path = testsupport::ControlPath(form, *control), .Name = testsupport::ControlName(*control)});
+  // The changes given for a dialog whose changes the driver does not find, but one deleting the
+  // dialog's record: its rows go whole.
+  const std::vector<dialogdrives::TGivenChange> &given = dialogdrives::givenChanges(form.metaObject()->className());
+  for (int g = 0; g < int(given.size()); ++g)
+    if (!given[size_t(g)].Deletes)
+      found.push_back({.Name = QString::fromUtf8(given[size_t(g)].What), .Given = g});
   return found;
 }
 
-bool ChangedControlColumnsTest::make(TForm &form, const TChanged &changed, int step)
+bool ChangedControlColumnsTest::make(TForm &form, TChanged &changed, int step)
 {
+  if (changed.AsShown)
+    return true;
+  if (changed.Given >= 0) {
+    const bool made = dialogdrives::givenChanges(form.metaObject()->className())[size_t(changed.Given)].Make(form);
+    QCoreApplication::processEvents();
+    return made;
+  }
   if (changed.Pane < 0) {
+    if (step == 1)
+      return testsupport::PutBackShown(form, changed.Shown);
     QWidget *control = testsupport::ControlAtPath(form, changed.Path);
     if (!control || !control->isVisibleTo(&form) || !control->isEnabled())
       return false;
+    changed.Shown = testsupport::ShownStateOf(form, control);
     return testsupport::ChangeControl(control);
   }
   const QList<TListPane *> panes = form.findChildren<TListPane *>();
@@ -178,7 +226,7 @@ void ChangedControlColumnsTest::sweepDialog(const QString &key, const QString &i
   int step = 0;
   int opens = 0;
   const auto advance = [&] {
-    if (step == 0 && changes[next].Saved[0]) {
+    if (step == 0 && changes[next].Saved[0] && changes[next].Given < 0 && !changes[next].AsShown) {
       step = 1;
     } else {
       step = 0;
@@ -199,20 +247,40 @@ void ChangedControlColumnsTest::sweepDialog(const QString &key, const QString &i
           className = QString::fromLatin1(form.metaObject()->className());
           writes = testsupport::WritesOnSave(className);
           changes = changesOf(form);
+          if (const auto database = savesOn.find(className); database != savesOn.end()) {
+            for (const QString &statement : database->second)
+              exec(statement);
+            before = testsupport::DatabaseRowsSince(FPath, before, digests);
+            digests = Database.Digests();
+          }
+          if (writes && !writes->InsertsInto.isEmpty())
+            changes.insert(changes.begin(), {.Name = QStringLiteral("the dialog saved as shown"), .AsShown = true});
           listed = true;
         }
         while (next < changes.size() && form.isVisible()) {
           TChanged &changed = changes[next];
           QWidget *control = changed.Pane < 0 ? testsupport::ControlAtPath(form, changed.Path) : nullptr;
-          const std::function<void()> undo = control ? testsupport::ShownStateOf(control) : std::function<void()>([] {});
           if (!make(form, changed, step)) {
             changed.Refused = step == 0 ? QStringLiteral("it cannot be changed")
                                         : QStringLiteral("it cannot be changed after its first save");
             advance();
             continue;
           }
+          // The actions' updates run as the event loop runs them before it waits: Save enables.
+          ui::UpdateActions();
           Scripted().ClearRequests();
-          const bool pressed = !testsupport::PressSaveButton(form).isEmpty();
+          const auto &given = dialogdrives::givenChanges(className);
+          const auto press = [&] {
+            return changed.Given >= 0 && given[size_t(changed.Given)].Store
+                       ? given[size_t(changed.Given)].Store(form)
+                       : !testsupport::PressSaveButton(form).isEmpty();
+          };
+          bool pressed = press();
+          // Save kept disabled until what the change asks for is filled in: filled, then saved.
+          if (!pressed && step == 0 && !changed.AsShown && fillWhatIsEmpty(form, control)) {
+            ui::UpdateActions();
+            pressed = press();
+          }
           QCoreApplication::processEvents();
           const QStringList told = testsupport::ToldMessages();
           const auto after = testsupport::DatabaseRowsSince(FPath, before, digests);
@@ -222,7 +290,7 @@ void ChangedControlColumnsTest::sweepDialog(const QString &key, const QString &i
           std::vector<TChangedCell> cells = testsupport::CellDifferences(
               before, after, ignored, [this](const QString &table) { return keyOf(table); },
               [&](const QString &line) {
-                return writes && ((writes->InsertsInto.contains(line.section(QLatin1Char(' '), 0, 0)) &&
+                return writes && ((changed.AsShown && writes->InsertsInto.contains(line.section(QLatin1Char(' '), 0, 0)) &&
                                    line.section(QLatin1Char(' '), 1, 1) == QLatin1String("+")) ||
                                   (writes->AlsoWrites && writes->AlsoWrites(key, line)));
               });
@@ -233,12 +301,8 @@ void ChangedControlColumnsTest::sweepDialog(const QString &key, const QString &i
                               : MainDM->MainSession->InTransaction() ? QStringLiteral("the save left work pending")
                                                                          : QStringLiteral("the save told \"%1\"")
                                                                                .arg(told.join(QStringLiteral(" / ")));
-            if (form.isVisible()) {
-              if (changed.Pane < 0)
-                undo();
-              else
-                make(form, changed, 1);
-            }
+            if (form.isVisible() && step == 0 && changed.Given < 0 && !changed.AsShown)
+              make(form, changed, 1);
             step = 1; // no second change after a refused one
             advance();
             continue;
@@ -269,10 +333,17 @@ void ChangedControlColumnsTest::sweepDialog(const QString &key, const QString &i
   bool anySaved = false;
   QStringList refused;
   for (const TChanged &changed : changes) {
+    if (changed.AsShown) {
+      if (!changed.Written[0].empty())
+        ADD_FAILURE() << dialog << " saved as shown wrote " << cellsText(changed.Written[0]).toStdString();
+      continue;
+    }
     anySaved = anySaved || changed.Saved[0];
     if (!changed.Refused.isEmpty())
       refused << changed.Name + ": " + changed.Refused;
-    if (!changed.Saved[0] || !changed.Saved[1])
+    // A second change that stores nothing (a box that stands for nothing without the edit beside
+    // it) tells nothing of the first.
+    if (!changed.Saved[0] || !changed.Saved[1] || changed.Written[0].empty() || changed.Written[1].empty())
       continue;
     // A cell one save wrote and the other did not is no cell of the control's.
     for (int s = 0; s < 2; ++s)

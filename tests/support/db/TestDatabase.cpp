@@ -483,8 +483,16 @@ namespace testsupport {
 
 bool TChangedCell::Meets(const TChangedCell &other) const
 {
-  return Table == other.Table && (Key.isEmpty() || other.Key.isEmpty() || Key == other.Key) &&
-         (Column.isEmpty() || other.Column.isEmpty() || Column == other.Column);
+  if (Table != other.Table)
+    return false;
+  if (Key.isEmpty() || other.Key.isEmpty() || Key == other.Key)
+    return Column.isEmpty() || other.Column.isEmpty() || Column == other.Column;
+  if (!Column.isEmpty() || !other.Column.isEmpty() || Cells.size() != other.Cells.size())
+    return false;
+  qsizetype same = 0;
+  for (qsizetype i = 0; i < Cells.size(); ++i)
+    same += Cells[i] == other.Cells[i];
+  return same * 2 > Cells.size();
 }
 
 QString TChangedCell::Text() const
@@ -501,6 +509,7 @@ struct TKeptRow {
   QStringList Cells;
   QString Line;
   QString Key;
+  QStringList Others; // the cells outside the key, as "COLUMN=value"
 };
 
 } // namespace
@@ -550,6 +559,9 @@ std::vector<TChangedCell> CellDifferences(const QMap<QString, TTableRows> &befor
       for (const qsizetype at : keyColumns)
         key << pairs[at];
       shown.Key = key.join(QLatin1Char('|'));
+      for (qsizetype i = 0; i < pairs.size(); ++i)
+        if (!keyColumns.contains(i))
+          shown.Others << pairs[i];
       return shown;
     };
     // The rows of each read that the other does not hold, as many times as they are missing.
@@ -600,7 +612,7 @@ std::vector<TChangedCell> CellDifferences(const QMap<QString, TTableRows> &befor
       }
       if (match < 0) {
         if (!passed(QStringLiteral(" - "), old))
-          cells.push_back({table, QString(), old.Key});
+          cells.push_back({table, QString(), old.Key, old.Others});
         continue;
       }
       const TKeptRow &now = come[size_t(match)];
@@ -613,7 +625,7 @@ std::vector<TChangedCell> CellDifferences(const QMap<QString, TTableRows> &befor
     }
     for (size_t c = 0; c < come.size(); ++c)
       if (!paired[c] && !passed(QStringLiteral(" + "), come[c]))
-        cells.push_back({table, QString(), come[c].Key});
+        cells.push_back({table, QString(), come[c].Key, come[c].Others});
   }
   return cells;
 }

@@ -133,8 +133,11 @@ struct TChangedCell {
   QString Table;
   QString Column; // empty: the row came or went
   QString Key;    // the row's primary key as "COLUMN=value|..."; empty in a table without one
+  // A row come or gone: its cells outside the key ("COLUMN=value").
+  QStringList Cells = {};
   // Whether the two name a common cell: the same column of the same row, or a cell of a row come
-  // or gone, or of a table without a key.
+  // or gone, or of a table without a key; or two rows come or gone that agree in most of their
+  // cells outside the key (a row written again under a new key from a sequence).
   bool Meets(const TChangedCell &other) const;
   QString Text() const;
 };

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -275,52 +276,82 @@ QString ControlName(const QWidget &control)
   return name;
 }
 
-std::function<void()> ShownStateOf(QWidget *control)
+namespace {
+
+// The radio buttons of the button's group: its button group's, else its parent's own.
+QList<QRadioButton *> radiosBeside(QRadioButton *radio)
 {
-  const QPointer<QWidget> held(control);
-  if (auto *radio = qobject_cast<QRadioButton *>(control)) {
-    QRadioButton *chosen = nullptr;
-    for (QRadioButton *other : radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
-      if (other->isChecked())
-        chosen = other;
-    const QPointer<QRadioButton> was(chosen);
-    return [was] {
-      if (was)
-        was->setChecked(true);
-    };
+  QList<QRadioButton *> radios;
+  if (QButtonGroup *group = radio->group()) {
+    for (QAbstractButton *button : group->buttons())
+      if (auto *other = qobject_cast<QRadioButton *>(button))
+        radios << other;
+    return radios;
   }
-  if (auto *check = qobject_cast<QCheckBox *>(control))
-    return [held, state = check->checkState()] {
-      if (held)
-        static_cast<QCheckBox *>(held.data())->setCheckState(state);
-    };
-  if (auto *combo = qobject_cast<QComboBox *>(control))
-    return [held, index = combo->currentIndex(), text = combo->currentText()] {
-      if (auto *box = static_cast<QComboBox *>(held.data())) {
-        box->setCurrentIndex(index);
-        if (box->isEditable())
-          box->setEditText(text);
-      }
-    };
-  if (auto *spin = qobject_cast<QAbstractSpinBox *>(control))
-    return [held, text = spin->text()] {
-      auto *box = static_cast<QAbstractSpinBox *>(held.data());
-      if (auto *edit = box ? box->findChild<QLineEdit *>() : nullptr) {
-        edit->setText(text);
-        box->interpretText();
-      }
-    };
-  if (auto *edit = qobject_cast<QLineEdit *>(control))
-    return [held, text = edit->text()] {
-      if (held)
-        static_cast<QLineEdit *>(held.data())->setText(text);
-    };
-  if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
-    return [held, text = memo->toPlainText()] {
-      if (held)
-        static_cast<QPlainTextEdit *>(held.data())->setPlainText(text);
-    };
-  return [] {};
+  return radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+TShownState ShownStateOf(const QWidget &form, QWidget *control)
+{
+  TShownState state{ControlPath(form, *control), {}, {}};
+  if (auto *radio = qobject_cast<QRadioButton *>(control)) {
+    for (QRadioButton *other : radiosBeside(radio))
+      if (other->isChecked())
+        state.Chosen = ControlPath(form, *other);
+  } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
+    state.Value = check->isChecked();
+  } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+    state.Value = combo->currentIndex();
+  } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(control)) {
+    state.Value = spin->text();
+  } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+    state.Value = edit->text();
+  } else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) {
+    state.Value = memo->toPlainText();
+  }
+  return state;
+}
+
+bool PutBackShown(QWidget &form, const TShownState &state)
+{
+  QWidget *control = ControlAtPath(form, state.Chosen.isEmpty() ? state.Control : state.Chosen);
+  if (!control || !control->isVisibleTo(&form) || !control->isEnabled())
+    return false;
+  if (auto *radio = qobject_cast<QRadioButton *>(control)) {
+    if (!radio->isChecked())
+      radio->click();
+  } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
+    if (check->isChecked() != state.Value.toBool())
+      check->click();
+  } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+    const int index = state.Value.toInt();
+    combo->setCurrentIndex(index);
+    if (index >= 0) {
+      Q_EMIT combo->activated(index);
+      Q_EMIT combo->textActivated(combo->itemText(index));
+    }
+  } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(control)) {
+    if (auto *edit = spin->findChild<QLineEdit *>()) {
+      edit->selectAll();
+      edit->insert(state.Value.toString());
+      spin->interpretText();
+    }
+  } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+    edit->setFocus();
+    edit->selectAll();
+    if (state.Value.toString().isEmpty())
+      edit->del();
+    else
+      edit->insert(state.Value.toString());
+  } else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) {
+    memo->setFocus();
+    memo->selectAll();
+    memo->insertPlainText(state.Value.toString());
+  }
+  QCoreApplication::processEvents();
+  return true;
 }
 
 QPushButton *AddButtonBeside(QWidget *control)

@@ -72,9 +72,18 @@ QString ControlPath(const QWidget &form, const QWidget &control);
 QWidget *ControlAtPath(QWidget &form, const QString &path);
 // A control as a report names it: its name, else its kind, with its caption where it has one.
 QString ControlName(const QWidget &control);
-// Puts back what the control shows now (a check box's or radio button's state, a box's item, a
-// spin box's value, an edit's or memo's text) when called: a change the dialog refused is undone.
-std::function<void()> ShownStateOf(QWidget *control);
+// What a control shows, to be put back: a check box's state, the radio button chosen among its
+// group, a box's item, a spin box's, an edit's or a memo's text; by their places in the form, so
+// that it is put back in another opening of the dialog too.
+struct TShownState {
+  QString Control;
+  QString Chosen; // a radio button: the place of the one chosen in its group
+  QVariant Value;
+};
+TShownState ShownStateOf(const QWidget &form, QWidget *control);
+// Puts it back as a person does (a click, an item chosen, the text typed over); false when the
+// control is not shown and enabled.
+bool PutBackShown(QWidget &form, const TShownState &state);
 
 // The button captioned "Add" beside the control (a child of the same widget) that takes the
 // control's text into a list, as a name list's edit has; shown and enabled; null when there is none.

@@ -29,8 +29,6 @@ namespace testsupport {
 
 namespace {
 
-};
-
 // A row of LOCATION or LOCATION_VALUES of a sub-location (an id that is no multiple of 10000).
 bool subLocationRow(const QString &line)
 {
@@ -552,8 +550,10 @@ QStringList NumbersShownWrapped(TForm &form, const QMap<QString, TTableRows> &ro
 
 QSet<QString> AuditColumns(const QMap<QString, TTableRows> &rows)
 {
-  static const QStringList times = {QStringLiteral("TIMESTAMP"), QStringLiteral("LAST_MODIFIED_DATE")};
-  static const QStringList writers = {QStringLiteral("MODIFIED_BY"), QStringLiteral("MODIFY_BY")};
+  static const QStringList times = {QStringLiteral("TIMESTAMP"), QStringLiteral("LAST_MODIFIED_DATE"),
+                                    QStringLiteral("DATE_MODIFIED")};
+  static const QStringList writers = {QStringLiteral("MODIFIED_BY"), QStringLiteral("MODIFY_BY"),
+                                      QStringLiteral("OPERATOR_ID")};
   QSet<QString> columns;
   for (auto table = rows.begin(); table != rows.end(); ++table) {
     const QStringList &names = table->Columns;
