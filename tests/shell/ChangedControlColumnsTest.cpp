@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <map>
 
+#include <QElapsedTimer>
+qint64 dbgFind = 0, dbgSweep = 0, dbgRows = 0, dbgSave = 0;
 namespace {
 
 using testsupport::Scripted;
@@ -50,6 +52,10 @@ struct TChanged {
   bool AsShown = false;
   // What the option control showed before its first change, put back as its second.
   testsupport::TShownState Shown = {};
+  // Option controls changed together (a dialog that closes on its save, opened again for each
+  // save), and what each showed.
+  QStringList Members = {};
+  std::vector<testsupport::TShownState> MembersShown = {};
   // What each of its two saves changed, whether it went through, and why not.
   std::vector<TChangedCell> Written[2] = {};
   bool Saved[2] = {false, false};
@@ -96,6 +102,26 @@ bool fillWhatIsEmpty(TForm &form, const QWidget *changed)
     filled = testsupport::ChangeControl(control) || filled;
   }
   return filled;
+}
+
+// Puts the option controls of the changes from `first` on into two changes, each of every other one.
+void groupOptionControls(std::vector<TChanged> &changes, size_t first)
+{
+  TChanged halves[2];
+  std::vector<TChanged> kept(changes.begin(), changes.begin() + qsizetype(std::min(first, changes.size())));
+  for (size_t c = first; c < changes.size(); ++c) {
+    if (changes[c].Pane >= 0 || changes[c].Given >= 0 || changes[c].AsShown) {
+      kept.push_back(changes[c]);
+      continue;
+    }
+    TChanged &half = halves[(c - first) % 2];
+    half.Members << changes[c].Path;
+    half.Name += (half.Name.isEmpty() ? QStringLiteral("the controls ") : QStringLiteral(", ")) + changes[c].Name;
+  }
+  for (TChanged &half : halves)
+    if (!half.Members.isEmpty())
+      kept.push_back(std::move(half));
+  changes = std::move(kept);
 }
 
 class ChangedControlColumnsTest
@@ -164,6 +190,22 @@ bool ChangedControlColumnsTest::make(TForm &form, TChanged &changed, int step)
     QCoreApplication::processEvents();
     return made;
   }
+  if (!changed.Members.isEmpty()) {
+    if (step == 1) {
+      for (auto shown = changed.MembersShown.rbegin(); shown != changed.MembersShown.rend(); ++shown)
+        testsupport::PutBackShown(form, *shown);
+      return !changed.MembersShown.empty();
+    }
+    changed.MembersShown.clear();
+    for (const QString &path : changed.Members)
+      if (QWidget *control = testsupport::ControlAtPath(form, path);
+          control && control->isVisibleTo(&form) && control->isEnabled()) {
+        testsupport::TShownState shown = testsupport::ShownStateOf(form, control);
+        if (testsupport::ChangeControl(control))
+          changed.MembersShown.push_back(std::move(shown));
+      }
+    return !changed.MembersShown.empty();
+  }
   if (changed.Pane < 0) {
     if (step == 1)
       return testsupport::PutBackShown(form, changed.Shown);
@@ -225,6 +267,7 @@ void ChangedControlColumnsTest::sweepDialog(const QString &key, const QString &i
   size_t next = 0;
   int step = 0;
   int opens = 0;
+  bool grouped = false;
   const auto advance = [&] {
     if (step == 0 && changes[next].Saved[0] && changes[next].Given < 0 && !changes[next].AsShown) {
       step = 1;
@@ -275,7 +318,9 @@ void ChangedControlColumnsTest::sweepDialog(const QString &key, const QString &i
                        ? given[size_t(changed.Given)].Store(form)
                        : !testsupport::PressSaveButton(form).isEmpty();
           };
+          QElapsedTimer dbgS; dbgS.start();
           bool pressed = press();
+          dbgSave += dbgS.nsecsElapsed();
           // Save kept disabled until what the change asks for is filled in: filled, then saved.
           if (!pressed && step == 0 && !changed.AsShown && fillWhatIsEmpty(form, control)) {
             ui::UpdateActions();
@@ -283,6 +328,7 @@ void ChangedControlColumnsTest::sweepDialog(const QString &key, const QString &i
           }
           QCoreApplication::processEvents();
           const QStringList told = testsupport::ToldMessages();
+          QElapsedTimer dbgR; dbgR.start();
           const auto after = testsupport::DatabaseRowsSince(FPath, before, digests);
           QSet<QString> ignored = testsupport::AuditColumns(after);
           if (writes)
@@ -296,6 +342,7 @@ void ChangedControlColumnsTest::sweepDialog(const QString &key, const QString &i
               });
           before = after;
           digests = Database.Digests();
+          dbgRows += dbgR.nsecsElapsed();
           if (!pressed || (cells.empty() && !told.isEmpty()) || MainDM->MainSession->InTransaction()) {
             changed.Refused = !pressed                                   ? QStringLiteral("Save could not be pressed")
                               : MainDM->MainSession->InTransaction() ? QStringLiteral("the save left work pending")
@@ -309,7 +356,15 @@ void ChangedControlColumnsTest::sweepDialog(const QString &key, const QString &i
           }
           changed.Written[step] = std::move(cells);
           changed.Saved[step] = true;
+          const bool closes = step == 0 && !form.isVisible() && changed.Pane < 0 && changed.Given < 0 &&
+                              !changed.AsShown && changed.Members.isEmpty();
           advance();
+          // A dialog that closes on its save is opened again for each: its other option controls
+          // are changed in two halves, each half in one save and put back in one more.
+          if (closes && !grouped) {
+            grouped = true;
+            groupOptionControls(changes, next + 1);
+          }
         }
         // A change left unsaved is not stored on the way out.
         Scripted().AnswerUnscriptedMessages(
@@ -366,13 +421,18 @@ void ChangedControlColumnsTest::sweepEveryDialog()
   for (const std::string &keyText : GetParam().second) {
     const QString key = QString::fromStdString(keyText);
     SCOPED_TRACE(keyText);
+    QElapsedTimer dbgT; dbgT.start();
     const QString id = freshNodeIdOnSomeVariant(key);
+    dbgFind += dbgT.nsecsElapsed();
     if (id.isEmpty()) {
       ADD_FAILURE() << "no variant of the database shows the node";
       continue;
     }
+    dbgT.restart();
     sweepDialog(key, id);
+    dbgSweep += dbgT.nsecsElapsed();
   }
+  std::printf("DBG find %lld ms sweep %lld ms rows %lld ms save %lld ms\n", dbgFind/1000000, dbgSweep/1000000, dbgRows/1000000, dbgSave/1000000);
 }
 
 TEST_P(ChangedControlColumnsTest, EachChangeWritesItsOwnColumnsAlone)
