@@ -5,8 +5,10 @@
 // cells a control stands for move on both of its saves, so a cell that only one of them wrote is
 // another control's (a flag stored as 2 read into a box that cannot show it and written back 0 by
 // the first save of any other change). The dialog stays open between the saves where it does; one
-// that closes on its save is opened again on the rows as they now are. A dialog none of whose
-// changes can be saved fails, unless it writes nothing.
+// that closes on its save is opened again on the rows as they now are, and its option controls after
+// the first are changed in two halves, each half in one save and put back in one more. A dialog none
+// of whose changes can be saved fails, unless it writes nothing; so does a node no variant of the
+// database shows. What the sweep still finds is listed by node below, and the list only shrinks.
 #include "core/MainDataModule.h"
 #include "platform/ui/Actions.h"
 #include "tests/shell/DialogDrives.h"
