@@ -9,7 +9,9 @@
 #include "tests/support/dialogs/ListDriver.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -20,6 +22,19 @@
 namespace {
 
 using dialogdrives::TGivenChange;
+
+// The text typed key by key, as a person types it: any character, where QTest's clicks take ASCII
+// alone (the edge database's texts hold others).
+void typeKeys(QWidget *widget, const QString &text)
+{
+  for (const QChar c : text) {
+    const int key = c.isLetterOrNumber() && c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &release);
+  }
+}
 
 // The widget of the form of that name and kind, its pages brought forward; null when it is not shown.
 template <class T> T *shown(TForm &form, const char *name)
@@ -105,7 +120,7 @@ bool typeGridCell(TForm &form, const char *grid, int column, int row)
     return false;
   const QString text = testsupport::ChangedText(line->text());
   line->selectAll();
-  QTest::keyClicks(line, text);
+  typeKeys(line, text);
   QTest::keyClick(line, Qt::Key_Return);
   return !testsupport::ShownCellEditor(cells);
 }
@@ -161,7 +176,7 @@ bool typeCellOfGrid(TForm &form, const char *name, int column, int row)
   if (!editor)
     return false;
   editor->selectAll();
-  QTest::keyClicks(editor, text);
+  typeKeys(editor, text);
   grid->HideEditor();
   return cell() == text;
 }
@@ -249,7 +264,7 @@ bool typeViewRowName(TForm &form)
     const QString text = testsupport::TypedText(edit->text(), false);
     edit->setFocus();
     edit->selectAll();
-    QTest::keyClicks(edit, text);
+    typeKeys(edit, text);
     QCoreApplication::processEvents();
     if (list->count() > 0 && list->item(0)->text() == text)
       return true;

@@ -478,3 +478,156 @@ std::string TablesWritten(const QString &before, const QString &after)
 }
 
 } // namespace testsupport
+
+namespace testsupport {
+
+bool TChangedCell::Meets(const TChangedCell &other) const
+{
+  if (Table != other.Table)
+    return false;
+  if (Key.isEmpty() || other.Key.isEmpty() || Key == other.Key)
+    return Column.isEmpty() || other.Column.isEmpty() || Column == other.Column;
+  if (!Column.isEmpty() || !other.Column.isEmpty() || Cells.size() != other.Cells.size())
+    return false;
+  qsizetype same = 0;
+  for (qsizetype i = 0; i < Cells.size(); ++i)
+    same += Cells[i] == other.Cells[i];
+  return same * 2 > Cells.size();
+}
+
+QString TChangedCell::Text() const
+{
+  const QString row = Key.isEmpty() ? QString() : QStringLiteral(" (") + Key + QLatin1Char(')');
+  return Column.isEmpty() ? Table + QStringLiteral(" row") + (Key.isEmpty() ? QStringLiteral("s") : row)
+                          : Table + QLatin1Char('.') + Column + row;
+}
+
+namespace {
+
+// A row with the ignored columns left out: its cells, and its line as RowDifferences shows it.
+struct TKeptRow {
+  QStringList Cells;
+  QString Line;
+  QString Key;
+  QStringList Others; // the cells outside the key, as "COLUMN=value"
+};
+
+} // namespace
+
+std::vector<TChangedCell> CellDifferences(const QMap<QString, TTableRows> &before,
+                                          const QMap<QString, TTableRows> &after, const QSet<QString> &ignored,
+                                          const std::function<QStringList(const QString &table)> &keys,
+                                          const std::function<bool(const QString &line)> &passedOver)
+{
+  std::vector<TChangedCell> cells;
+  QStringList tables = before.keys() + after.keys();
+  tables.removeDuplicates();
+  tables.sort();
+  for (const QString &table : tables) {
+    const TTableRows was = before.value(table);
+    const TTableRows is = after.value(table);
+    if (was.Rows == is.Rows && was.Columns == is.Columns)
+      continue;
+    const QStringList &all = was.Columns.isEmpty() ? is.Columns : was.Columns;
+    QStringList columns;
+    QList<qsizetype> kept;
+    for (qsizetype i = 0; i < all.size(); ++i)
+      if (!ignored.contains(table + QLatin1Char('.') + all[i])) {
+        kept << i;
+        columns << all[i];
+      }
+    // The key's columns among those kept; none when one of them is left out.
+    QList<qsizetype> keyColumns;
+    for (const QString &column : keys(table)) {
+      const qsizetype at = columns.indexOf(column);
+      if (at < 0) {
+        keyColumns.clear();
+        break;
+      }
+      keyColumns << at;
+    }
+    const auto keptRow = [&](const QString &row) {
+      const QStringList fields = row.split(QLatin1Char('|'));
+      TKeptRow shown;
+      QStringList pairs;
+      for (qsizetype i = 0; i < kept.size(); ++i) {
+        shown.Cells << fields.value(kept[i]);
+        pairs << columns[i] + QLatin1Char('=') + shown.Cells.back();
+      }
+      shown.Line = pairs.join(QLatin1Char('|'));
+      QStringList key;
+      for (const qsizetype at : keyColumns)
+        key << pairs[at];
+      shown.Key = key.join(QLatin1Char('|'));
+      for (qsizetype i = 0; i < pairs.size(); ++i)
+        if (!keyColumns.contains(i))
+          shown.Others << pairs[i];
+      return shown;
+    };
+    // The rows of each read that the other does not hold, as many times as they are missing.
+    QHash<QString, int> held;
+    for (const QString &row : was.Rows)
+      ++held[keptRow(row).Line];
+    std::vector<TKeptRow> come;
+    for (const QString &row : is.Rows) {
+      TKeptRow shown = keptRow(row);
+      if (int &count = held[shown.Line]; count > 0)
+        --count;
+      else
+        come.push_back(std::move(shown));
+    }
+    std::vector<TKeptRow> gone;
+    QHash<QString, int> left = held;
+    for (const QString &row : was.Rows)
+      if (TKeptRow shown = keptRow(row); left.value(shown.Line) > 0) {
+        --left[shown.Line];
+        gone.push_back(std::move(shown));
+      }
+    // Each row gone paired with the row come that is it changed: of the same key, else (a table
+    // without one) the one sharing the most cells with it, at least half.
+    std::vector<bool> paired(come.size(), false);
+    const auto passed = [&](const QString &sign, const TKeptRow &row) {
+      return passedOver && passedOver(table + sign + row.Line);
+    };
+    for (const TKeptRow &old : gone) {
+      qsizetype match = -1;
+      int best = int(columns.size()) / 2;
+      for (size_t c = 0; c < come.size(); ++c) {
+        if (paired[c])
+          continue;
+        if (!keyColumns.isEmpty()) {
+          if (come[c].Key == old.Key) {
+            match = qsizetype(c);
+            break;
+          }
+          continue;
+        }
+        int same = 0;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+          same += old.Cells[i] == come[c].Cells[i];
+        if (same > best) {
+          best = same;
+          match = qsizetype(c);
+        }
+      }
+      if (match < 0) {
+        if (!passed(QStringLiteral(" - "), old))
+          cells.push_back({table, QString(), old.Key, old.Others});
+        continue;
+      }
+      const TKeptRow &now = come[size_t(match)];
+      paired[size_t(match)] = true;
+      if (passed(QStringLiteral(" - "), old) && passed(QStringLiteral(" + "), now))
+        continue;
+      for (qsizetype i = 0; i < columns.size(); ++i)
+        if (old.Cells[i] != now.Cells[i])
+          cells.push_back({table, columns[i], old.Key});
+    }
+    for (size_t c = 0; c < come.size(); ++c)
+      if (!paired[c] && !passed(QStringLiteral(" + "), come[c]))
+        cells.push_back({table, QString(), come[c].Key, come[c].Others});
+  }
+  return cells;
+}
+
+} // namespace testsupport

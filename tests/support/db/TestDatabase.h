@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -124,6 +125,30 @@ QMap<QString, TTableRows> DatabaseRowsSince(const QString &path, const QMap<QStr
 // left out of both reads.
 QStringList RowDifferences(const QMap<QString, TTableRows> &before, const QMap<QString, TTableRows> &after,
                            const QSet<QString> &ignored = {});
+
+// A cell that differs between two reads of a database (CellDifferences): a column of a row, the row
+// found again by its primary key; a row come or gone (no column: all of them); in a table without a
+// primary key, the column of any row (no key).
+struct TChangedCell {
+  QString Table;
+  QString Column; // empty: the row came or went
+  QString Key;    // the row's primary key as "COLUMN=value|..."; empty in a table without one
+  // A row come or gone: its cells outside the key ("COLUMN=value").
+  QStringList Cells = {};
+  // Whether the two name a common cell: the same column of the same row, or a cell of a row come
+  // or gone, or of a table without a key; or two rows come or gone that agree in most of their
+  // cells outside the key (a row written again under a new key from a sequence).
+  bool Meets(const TChangedCell &other) const;
+  QString Text() const;
+};
+// The cells that differ between two reads of a database, the columns `ignored` ("TABLE.COLUMN") left
+// out. `keys` answers a table's primary key columns. `passedOver` is asked about each row that came
+// or went ("TABLE + COLUMN=value|..." or "TABLE - ...", as RowDifferences writes it) and, for a row
+// changed, about both its lines: a row it answers true for is left out.
+std::vector<TChangedCell> CellDifferences(const QMap<QString, TTableRows> &before,
+                                          const QMap<QString, TTableRows> &after, const QSet<QString> &ignored,
+                                          const std::function<QStringList(const QString &table)> &keys,
+                                          const std::function<bool(const QString &line)> &passedOver = {});
 
 // A line for every table of the database file (the layer's own tables too) with its row count and
 // a digest of its rows, read as DatabaseContents is: equal when the tables hold the same rows, and

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -212,6 +213,145 @@ bool ChangeControl(QWidget *control)
   }
   QCoreApplication::processEvents();
   return changed;
+}
+
+namespace {
+
+// The position of the widget among its parent's children of its kind and name.
+int likeSiblingsBefore(const QWidget &widget)
+{
+  int index = 0;
+  if (const QWidget *parent = widget.parentWidget())
+    for (const QWidget *sibling : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      if (sibling == &widget)
+        break;
+      index += sibling->metaObject() == widget.metaObject() && sibling->objectName() == widget.objectName();
+    }
+  return index;
+}
+
+QString stepOf(const QWidget &widget)
+{
+  return QStringLiteral("%1:%2#%3")
+      .arg(QString::fromLatin1(widget.metaObject()->className()), widget.objectName())
+      .arg(likeSiblingsBefore(widget));
+}
+
+} // namespace
+
+QString ControlPath(const QWidget &form, const QWidget &control)
+{
+  QStringList steps;
+  for (const QWidget *w = &control; w && w != &form; w = w->parentWidget())
+    steps.prepend(stepOf(*w));
+  return steps.join(QLatin1Char('/'));
+}
+
+QWidget *ControlAtPath(QWidget &form, const QString &path)
+{
+  QWidget *at = &form;
+  for (const QString &step : path.split(QLatin1Char('/'))) {
+    QWidget *next = nullptr;
+    for (QWidget *child : at->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+      if (stepOf(*child) == step) {
+        next = child;
+        break;
+      }
+    if (!next)
+      return nullptr;
+    at = next;
+  }
+  return at;
+}
+
+QString ControlName(const QWidget &control)
+{
+  QString name = control.objectName();
+  if (name.isEmpty())
+    for (const QWidget *w = control.parentWidget(); w && name.isEmpty(); w = w->parentWidget())
+      if (!w->objectName().isEmpty())
+        name = QString::fromLatin1(control.metaObject()->className()) + QStringLiteral(" in ") + w->objectName();
+  if (const auto *button = qobject_cast<const QAbstractButton *>(&control); button && !button->text().isEmpty())
+    name += QStringLiteral(" \"") + QString(button->text()).remove(u'&') + QLatin1Char('"');
+  return name;
+}
+
+namespace {
+
+// The radio buttons of the button's group: its button group's, else its parent's own.
+QList<QRadioButton *> radiosBeside(QRadioButton *radio)
+{
+  QList<QRadioButton *> radios;
+  if (QButtonGroup *group = radio->group()) {
+    for (QAbstractButton *button : group->buttons())
+      if (auto *other = qobject_cast<QRadioButton *>(button))
+        radios << other;
+    return radios;
+  }
+  return radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+TShownState ShownStateOf(const QWidget &form, QWidget *control)
+{
+  TShownState state{ControlPath(form, *control), {}, {}};
+  if (auto *radio = qobject_cast<QRadioButton *>(control)) {
+    for (QRadioButton *other : radiosBeside(radio))
+      if (other->isChecked())
+        state.Chosen = ControlPath(form, *other);
+  } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
+    state.Value = check->isChecked();
+  } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+    state.Value = combo->currentIndex();
+  } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(control)) {
+    state.Value = spin->text();
+  } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+    state.Value = edit->text();
+  } else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) {
+    state.Value = memo->toPlainText();
+  }
+  return state;
+}
+
+bool PutBackShown(QWidget &form, const TShownState &state)
+{
+  QWidget *control = ControlAtPath(form, state.Chosen.isEmpty() ? state.Control : state.Chosen);
+  if (!control || !control->isVisibleTo(&form) || !control->isEnabled())
+    return false;
+  if (auto *radio = qobject_cast<QRadioButton *>(control)) {
+    if (!radio->isChecked())
+      radio->click();
+  } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
+    if (check->isChecked() != state.Value.toBool())
+      check->click();
+  } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+    const int index = state.Value.toInt();
+    combo->setCurrentIndex(index);
+    if (index >= 0) {
+      Q_EMIT combo->activated(index);
+      Q_EMIT combo->textActivated(combo->itemText(index));
+    }
+  } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(control)) {
+    if (auto *edit = spin->findChild<QLineEdit *>()) {
+      edit->selectAll();
+      edit->insert(state.Value.toString());
+      spin->interpretText();
+    }
+  } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+    edit->setFocus();
+    edit->selectAll();
+    if (state.Value.toString().isEmpty())
+      edit->del();
+    else
+      edit->insert(state.Value.toString());
+  } else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) {
+    memo->setFocus();
+    memo->selectAll();
+    memo->insertPlainText(state.Value.toString());
+  }
+  QCoreApplication::processEvents();
+  return true;
 }
 
 QPushButton *AddButtonBeside(QWidget *control)

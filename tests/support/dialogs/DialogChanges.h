@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class QPushButton;
@@ -63,6 +64,26 @@ QList<QPointer<QWidget>> OptionControls(TForm &form);
 // group); false when it cannot be changed (an edit or a spin box that refuses the change). The
 // event loop runs after it.
 bool ChangeControl(QWidget *control);
+
+// A control's place in its form, the same in every opening of the dialog: the kinds, names and
+// positions among like siblings of it and its parents up to the form.
+QString ControlPath(const QWidget &form, const QWidget &control);
+// The control at the place in the form; null when the form has none there.
+QWidget *ControlAtPath(QWidget &form, const QString &path);
+// A control as a report names it: its name, else its kind, with its caption where it has one.
+QString ControlName(const QWidget &control);
+// What a control shows, to be put back: a check box's state, the radio button chosen among its
+// group, a box's item, a spin box's, an edit's or a memo's text; by their places in the form, so
+// that it is put back in another opening of the dialog too.
+struct TShownState {
+  QString Control;
+  QString Chosen; // a radio button: the place of the one chosen in its group
+  QVariant Value;
+};
+TShownState ShownStateOf(const QWidget &form, QWidget *control);
+// Puts it back as a person does (a click, an item chosen, the text typed over); false when the
+// control is not shown and enabled.
+bool PutBackShown(QWidget &form, const TShownState &state);
 
 // The button captioned "Add" beside the control (a child of the same widget) that takes the
 // control's text into a list, as a name list's edit has; shown and enabled; null when there is none.

@@ -27,6 +27,157 @@
 
 namespace testsupport {
 
+namespace {
+
+// A row of LOCATION or LOCATION_VALUES of a sub-location (an id that is no multiple of 10000).
+bool subLocationRow(const QString &line)
+{
+  const QString table = line.section(QLatin1Char(' '), 0, 0);
+  if (table != QLatin1String("LOCATION") && table != QLatin1String("LOCATION_VALUES"))
+    return false;
+  const QString id = line.section(QStringLiteral("LOCATION_ID="), 1).section(QLatin1Char('|'), 0, 0);
+  bool isNumber = false;
+  const qint64 location = id.toLongLong(&isNumber);
+  return isNumber && location % 10000 != 0;
+}
+
+// A dialog on the switch dialog's parameter set.
+const TWritesOnSave parameterDialog{
+    {"SYSTEM_TOGGLE", "SYSTEM_NUMERIC", "SYSTEM_STRING"},
+    {},
+    "saves each of its parameters with the system's statement, which updates the value with the user "
+    "and the time, or inserts the row of a parameter that has none"};
+
+// The flag and number columns of a printout's row, which its dialogs write into a new record.
+const QSet<QString> printoutFlagsAndNumbers = {
+    "CIRC_PRINTOUT_CONFIG.INCLUDE_CHECKED_OUT_TIME",  "CIRC_PRINTOUT_CONFIG.INCLUDE_DUE_TIME",
+    "CIRC_PRINTOUT_CONFIG.INCLUDE_CHECKEDIN_TIME",    "CIRC_PRINTOUT_CONFIG.INCLUDE_PAYMENT_TIME",
+    "CIRC_PRINTOUT_CONFIG.PRINT_DETAILED_ITEM_INFO",  "CIRC_PRINTOUT_CONFIG.LOCATION_TO_SHOW_LABEL",
+    "CIRC_PRINTOUT_CONFIG.SHOW_PATRON_BARCODE_CHARS", "CIRC_PRINTOUT_CONFIG.NO_OF_BARCODE_CHARS_TO_SHOW"};
+
+const std::map<QString, TWritesOnSave> &writesOnSave()
+{
+  static const std::map<QString, TWritesOnSave> dialogs = {
+      {"TCheckinLocationDefaultForm", parameterDialog},
+      {"TLoginLocationDefaultForm", parameterDialog},
+      {"TLocationListSortForm", parameterDialog},
+      {"TOverrideUserLevelLocationForm", parameterDialog},
+      {"TSessionHistoryForm", parameterDialog},
+      {"TEmailConfigurationForm", parameterDialog},
+      {"TPatronNCOAUpdates", parameterDialog},
+      {"TBilledPatronNote", parameterDialog},
+      {"TPatronBlockHistory", parameterDialog},
+      {"TPatronSystemBlockScopeForm", parameterDialog},
+      {"TPatronDepositAccountForm", parameterDialog},
+      {"TAdditionalAccessPointsDlg", parameterDialog},
+      {"TToggleChoiceDlg", parameterDialog},
+      {"TCatItemCallNumberFlagDlg", parameterDialog},
+      {"TAuthorityMessageDlg", parameterDialog},
+      {"THeadingReplacementFlagDlg", parameterDialog},
+      {"TMARCHeadingConflictFlagDlg", parameterDialog},
+      {"TCallNumberIndexingTypeDlg", parameterDialog},
+      {"TAcqsTaxesDlg", parameterDialog},
+      {"TAcqsInvoiceLineItemDisplayDlg", parameterDialog},
+      {"TAcqsDistributionGroupsDlg", parameterDialog},
+      {"TAcqsSAPCodesDlg", parameterDialog},
+      {"TOPACBasicOptions", parameterDialog},
+      {"TCatBasicOptionsDlg", parameterDialog},
+      {"TPatronEditorOptionsForm", parameterDialog},
+      {"TAcqsBasicOptionsDlg", parameterDialog},
+      {"TCheckOutLimits", parameterDialog},
+      {"TCircBasicOptionsDlg", parameterDialog},
+      {"TKeywordIndexDlg",
+       {{},
+        {"SEARCHES.DISABLED", "KW_RULE_FIXED_FIELD.RECORD_TYPE", "KW_RULE_FIXED_FIELD.RECORD_BIB_LEVEL"},
+        "saving the rules \"also switches the keyword searches on or off according to whether their index "
+        "has "
+        "rules\", and a fixed field rule's record type and bib level are \"stored upper-cased\""}},
+      {"TAccountNotesForm",
+       {{},
+        {"PATRON_FEE_ADJUST_REASON.POSITION"},
+        "its save sets \"every note's position to its row's index in the grid (0 for the top row, then 1, 2, "
+        "...)\""}},
+      {"TAcqDistributionPrioritiesForm",
+       {{},
+        {"WYN_LOCATION.DISTRIBUTION_PRIORITY"},
+        "\"Save writes the order as priorities 1, 2, 3 and so on\""}},
+      {"TCircRequestGroupsDlg",
+       {{},
+        {"REQUEST_GROUP_LINK.LOCATION_ORDER"},
+        "a member's LOCATION_ORDER is its \"position of the member in the group, 0 for the first, "
+        "consecutive\""}},
+      {"TReceiptSlipSetupForm",
+       {{},
+        printoutFlagsAndNumbers,
+        "\"Saving builds new records\": each page is written into \"a new record (empty texts, false flags, "
+        "numbers 0)\", the location group's index \"-1 when no item is selected\", and \"Columns that the "
+        "page "
+        "does not show stay empty, false or 0\"; its texts are compared"}},
+      {"TLoanPageSetupForm",
+       {{},
+        printoutFlagsAndNumbers,
+        "it edits only the slip's labels and saves them into \"a new record (empty texts, false flags, "
+        "numbers "
+        "0)\"; its texts are compared"}},
+      {"TRequestLocationRoutingForm",
+       {{"INSTITUTION_LOCATION"},
+        {},
+        "its save writes the global order shown \"one row per entry\" (update, insert when none was "
+        "updated); "
+        "without rows the order shown is every location in the location order"}},
+      {"TBlockAlertMatrixDlg",
+       {{"ALERT_BLOCK"},
+        {},
+        "it shows a missing threshold as \"a record with alert 0 and block 0\" and saves all 48 of them with "
+        "\"if SQL%NOTFOUND then insert into ALERT_BLOCK\""}},
+      {"TCalendarForm",
+       {{},
+        {"CALENDAR_LIBRARY_HOURS.START_DATE", "CALENDAR_LIBRARY_HOURS.END_DATE"},
+        "a calendar's hours entry keeps its \"start date and end date (date-time values holding whole "
+        "days)\", "
+        "and its save deletes the calendar's hours and inserts each entry again"}},
+      {"TCategoryMergeRulesForm",
+       {{},
+        {"CATEGORY_MERGE_RULE.RULE_ID"},
+        "it \"saves it by replacing the table\", the key being \"a new value from category_merge_rule_id_seq "
+        "for every row written\""}},
+      {"TISSNArticlesForm",
+       {{},
+        {"ISSN_ARTICLE.ARTICLE_NORMALIZED"},
+        "on save \"every entry's ArticleNormalized is recomputed\" by the character mapper"}},
+      {"TSysLocNamesDlg",
+       {{},
+        {},
+        "a main location's save passes its values on to its block: \"update LOCATION_VALUES set\" every "
+        "inherited column and \"update LOCATION set ACCEPT_FLOATING_ITEMS_MAX = :AcceptFloatMax, "
+        "ALLOW_FLOATING_ITEMS_MIN = :AllowFloatMin, DEFAULT_BARCODE_TYPE = :DefaultBarcodeType where "
+        "trunc(LOCATION_ID, -4) = :Location\"",
+        [](const QString &key, const QString &line) {
+          return key == QLatin1String("99999999104") && subLocationRow(line);
+        }}},
+      {"TSysGroupsDlg",
+       {{"GROUP_VISUAL_PERMISSION", "GROUP_PERMISSION", "GROUP_ALLOWED_SEARCHES", "STATE_GROUP_PERMISSION"},
+        {},
+        "\"A dialog writes a row for every entry of the family it loaded, the headings included (value 0), "
+        "for the one owner it edits\", each by an update that \"inserts the row when no row was updated\": a "
+        "group without a row of an entry reads and writes its value 0"}},
+      {"TCatStopwordsDlg",
+       {{"INTERMEDIA_STOPWORD"},
+        {},
+        "its lists show \"the stop list's words that the table lacks\" with the table's, and its save "
+        "replaces the table's words with the lists"}},
+  };
+  return dialogs;
+}
+
+} // namespace
+
+const TWritesOnSave *WritesOnSave(const QString &className)
+{
+  const auto found = writesOnSave().find(className);
+  return found == writesOnSave().end() ? nullptr : &found->second;
+}
+
 QString PressSaveButton(TForm &form)
 {
   const QList<QPushButton *> buttons = form.findChildren<QPushButton *>();
@@ -399,8 +550,10 @@ QStringList NumbersShownWrapped(TForm &form, const QMap<QString, TTableRows> &ro
 
 QSet<QString> AuditColumns(const QMap<QString, TTableRows> &rows)
 {
-  static const QStringList times = {QStringLiteral("TIMESTAMP"), QStringLiteral("LAST_MODIFIED_DATE")};
-  static const QStringList writers = {QStringLiteral("MODIFIED_BY"), QStringLiteral("MODIFY_BY")};
+  static const QStringList times = {QStringLiteral("TIMESTAMP"), QStringLiteral("LAST_MODIFIED_DATE"),
+                                    QStringLiteral("DATE_MODIFIED")};
+  static const QStringList writers = {QStringLiteral("MODIFIED_BY"), QStringLiteral("MODIFY_BY"),
+                                      QStringLiteral("OPERATOR_ID")};
   QSet<QString> columns;
   for (auto table = rows.begin(); table != rows.end(); ++table) {
     const QStringList &names = table->Columns;

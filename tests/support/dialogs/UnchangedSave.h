@@ -8,9 +8,26 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
+
+// What a dialog's save writes by design, by its class: the sweeps over every dialog's save pass
+// it over.
+struct TWritesOnSave {
+  // The tables it adds a row to on every save where the row is missing.
+  QStringList InsertsInto;
+  // The columns ("TABLE.COLUMN") it works out again and stores on every save.
+  QSet<QString> Recomputed;
+  // Why.
+  const char *Reason;
+  // The difference lines ("TABLE +/- row") it writes by design when opened from the node key.
+  std::function<bool(const QString &key, const QString &line)> AlsoWrites = {};
+};
+
+// The writes of the dialog's class by design; null for a class that writes only what it shows.
+const TWritesOnSave *WritesOnSave(const QString &className);
 
 // Presses the dialog's button that stores it (Save, else OK, else Apply; visible and enabled) and
 // answers its caption with the mnemonic marks removed; "" when it has none.
@@ -60,8 +77,8 @@ QStringList TextsNotStored(const std::vector<TPastedEdit> &edits, const QMap<QSt
 QStringList NumbersShownWrapped(TForm &form, const QMap<QString, TTableRows> &rows);
 
 // The audit columns of every table of the read ("TABLE.COLUMN"): when a row was last written and by
-// whom, which the system's statements set on every write. TIMESTAMP, LAST_MODIFIED_DATE, MODIFIED_BY
-// and MODIFY_BY by their names; USER_ID only in a table that keeps a time of writing and no other
+// whom, which the system's statements set on every write. TIMESTAMP, LAST_MODIFIED_DATE,
+// DATE_MODIFIED, MODIFIED_BY, MODIFY_BY and OPERATOR_ID by their names; USER_ID only in a table that keeps a time of writing and no other
 // column for its writer (elsewhere, as in USER_GROUPS or TAG_PERMISSIONS_USER, it is the row's key).
 QSet<QString> AuditColumns(const QMap<QString, TTableRows> &rows);
 
