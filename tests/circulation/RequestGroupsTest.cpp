@@ -169,6 +169,51 @@ TEST_F(RequestGroupsTest, ANewCodeMovesTheLinksInTheOrderShown)
   EXPECT_TRUE(findNode(NodeKey::CircRequestGroupRecord, "7"));
 }
 
+// The node names its group by code: a group another workstation renamed after the tree showed it
+// opens as stored, and an unchanged Save keeps the new name, also when the old name went to another
+// group meanwhile.
+TEST_F(RequestGroupsTest, AGroupRenamedElsewhereAfterTheTreeShowedItOpensAsStored)
+{
+  const QString rename = QStringLiteral("update REQUEST_GROUP set NAME = 'Main Line' where GROUP_ID = 1");
+  const struct {
+    const char *name;
+    QStringList elsewhere;
+    QStringList groups;
+  } cases[] = {
+      {"renamed", {rename}, {"1|Main Line", "50|Harbour"}},
+      {"renamed, its old name given to another group",
+       {rename, "insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID) values (60, 'Main Route', 1)",
+        "insert into REQUEST_GROUP_LINK (GROUP_ID, LOCATION_ID, LOCATION_ORDER) values (60, 10001, 0)"},
+       {"1|Main Line", "50|Harbour", "60|Main Route"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    reconnectToFreshDatabase();
+    addSecondInstitution();
+    TTreeNode *groups = findNode(NodeKey::CircRequestGroups);
+    ASSERT_TRUE(groups);
+    Form->CirculationTree->SetSelected(groups);
+    Form->TreeViewClick(Form->CirculationTree);
+    TTreeNode *node = findNode(NodeKey::CircRequestGroupRecord, "1");
+    ASSERT_TRUE(node);
+    ASSERT_EQ(node->Text(), "Main Route");
+    for (const QString &sql : c.elsewhere)
+      exec(sql);
+    const QStringList stored = links();
+    Open<TCircRequestGroupsDlg>(NodeKey::CircRequestGroupRecord, "1", [&](TCircRequestGroupsDlg &form) {
+      EXPECT_EQ(form.RequestGroupNameEdit->text(), "Main Line");
+      EXPECT_EQ(form.Code(), 1);
+      EXPECT_EQ(items(form.MemberLocationsListBox), QStringList({"Central Library", "North Branch"}));
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList());
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(Rows("select GROUP_ID, NAME from REQUEST_GROUP order by 1"), c.groups);
+    EXPECT_EQ(links(), stored);
+    Scripted().ClearRequests();
+  }
+}
+
 // Another workstation renames the group or takes a location out of it while the dialog is open: Save
 // writes nothing and tells it, the dialog shows the group as stored, and the next Save of the user's
 // change keeps the other workstation's.
