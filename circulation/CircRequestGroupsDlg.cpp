@@ -180,12 +180,8 @@ void TCircRequestGroupsDlg::SyncWithDb()
     // workstation may have renamed it since the tree showed it, and given its old name to another
     // group. Read again, the code is the one loaded.
     FCode = FRowsRead->Selects().empty() ? numberOf(context.NodeId) : FLoadedCode;
-    const IRequestGroupPtr group = manager->GetRequestGroup(FCode, FInstitutionId);
-    FLoadedName = group ? group->GetName() : context.NodeText;
-    StatusBar->SetSimpleText(group ? LastModifiedAtText(group->GetTimestamp(), group->GetModifiedBy())
-                                   : DialogText::NotSet);
-    readAvailable();
-    readMembers();
+    // The rows the save compares are read before those shown: a change stored between the two
+    // reads stops the save instead of being written over with what the dialog showed.
     const TBind groupId("Group", FCode);
     FRowsRead->SetSelects({{QStringLiteral("REQUEST_GROUP"),
                             QStringLiteral("select * from REQUEST_GROUP where GROUP_ID = :Group"),
@@ -194,6 +190,12 @@ void TCircRequestGroupsDlg::SyncWithDb()
                             QStringLiteral("select * from REQUEST_GROUP_LINK where GROUP_ID = :Group"),
                             {groupId}}});
     FRowsRead->Read(GetSession());
+    const IRequestGroupPtr group = manager->GetRequestGroup(FCode, FInstitutionId);
+    FLoadedName = group ? group->GetName() : context.NodeText;
+    StatusBar->SetSimpleText(group ? LastModifiedAtText(group->GetTimestamp(), group->GetModifiedBy())
+                                   : DialogText::NotSet);
+    readAvailable();
+    readMembers();
   }
   FLoadedCode = FCode;
   {

@@ -7,6 +7,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
+#include "tests/support/db/ElsewhereBetween.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -169,49 +170,46 @@ TEST_F(RequestGroupsTest, ANewCodeMovesTheLinksInTheOrderShown)
   EXPECT_TRUE(findNode(NodeKey::CircRequestGroupRecord, "7"));
 }
 
-// The node names its group by code: a group another workstation renamed after the tree showed it
-// opens as stored, and an unchanged Save keeps the new name, also when the old name went to another
-// group meanwhile.
-TEST_F(RequestGroupsTest, AGroupRenamedElsewhereAfterTheTreeShowedItOpensAsStored)
+// The node names its group by code. Another workstation renames the group and gives its old name to
+// a new group at any point while the group's node opens the dialog (after the tree read the node's
+// caption, as the click shows it): the dialog shows the node's own group, and an unchanged Save keeps
+// the rename or is refused as changed elsewhere, writing nothing.
+TEST_F(RequestGroupsTest, AGroupRenamedWhileItsNodeOpensIsFoundByItsCode)
 {
-  const QString rename = QStringLiteral("update REQUEST_GROUP set NAME = 'Main Line' where GROUP_ID = 1");
-  const struct {
-    const char *name;
-    QStringList elsewhere;
-    QStringList groups;
-  } cases[] = {
-      {"renamed", {rename}, {"1|Main Line", "50|Harbour"}},
-      {"renamed, its old name given to another group",
-       {rename, "insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID) values (60, 'Main Route', 1)",
-        "insert into REQUEST_GROUP_LINK (GROUP_ID, LOCATION_ID, LOCATION_ORDER) values (60, 10001, 0)"},
-       {"1|Main Line", "50|Harbour", "60|Main Route"}},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
+  const QStringList elsewhere = {
+      "update REQUEST_GROUP set NAME = 'Main Line' where GROUP_ID = 1",
+      "insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID) values (60, 'Main Route', 1)",
+      "insert into REQUEST_GROUP_LINK (GROUP_ID, LOCATION_ID, LOCATION_ORDER) values (60, 10001, 0)"};
+  const QString groups = QStringLiteral("select GROUP_ID, NAME from REQUEST_GROUP order by 1");
+  testsupport::SweepElsewhereBetween([&](testsupport::TElsewhereAt &at) {
     reconnectToFreshDatabase();
     addSecondInstitution();
-    TTreeNode *groups = findNode(NodeKey::CircRequestGroups);
-    ASSERT_TRUE(groups);
-    Form->CirculationTree->SetSelected(groups);
+    TTreeNode *branch = findNode(NodeKey::CircRequestGroups);
+    ASSERT_TRUE(branch);
+    Form->CirculationTree->SetSelected(branch);
     Form->TreeViewClick(Form->CirculationTree);
-    TTreeNode *node = findNode(NodeKey::CircRequestGroupRecord, "1");
-    ASSERT_TRUE(node);
-    ASSERT_EQ(node->Text(), "Main Route");
-    for (const QString &sql : c.elsewhere)
-      exec(sql);
-    const QStringList stored = links();
+    at.Arm(MainDM->MainSession, [&] { return testsupport::StoreUnlessLocked(Database.Session(), elsewhere); });
     Open<TCircRequestGroupsDlg>(NodeKey::CircRequestGroupRecord, "1", [&](TCircRequestGroupsDlg &form) {
-      EXPECT_EQ(form.RequestGroupNameEdit->text(), "Main Line");
+      at.Disarm();
       EXPECT_EQ(form.Code(), 1);
       EXPECT_EQ(items(form.MemberLocationsListBox), QStringList({"Central Library", "North Branch"}));
+      const QStringList storedLinks = links();
+      const QString before = Database.Digests();
+      Scripted().ClearRequests();
+      Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
       form.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList());
-      EXPECT_FALSE(form.isVisible());
+      Scripted().AnswerUnscriptedMessages({});
+      if (Scripted().Messages() == QStringList{DialogText::ChangedElsewhere}) {
+        EXPECT_EQ(Database.Digests(), before) << "nothing is written";
+      } else {
+        EXPECT_EQ(Scripted().Messages(), QStringList());
+        EXPECT_EQ(Rows(groups), at.Landed ? QStringList({"1|Main Line", "50|Harbour", "60|Main Route"})
+                                          : QStringList({"1|Main Route", "50|Harbour"}));
+        EXPECT_EQ(links(), storedLinks);
+      }
     });
-    EXPECT_EQ(Rows("select GROUP_ID, NAME from REQUEST_GROUP order by 1"), c.groups);
-    EXPECT_EQ(links(), stored);
     Scripted().ClearRequests();
-  }
+  });
 }
 
 // Another workstation renames the group or takes a location out of it while the dialog is open: Save
