@@ -34,10 +34,11 @@ QHash<int, QString> storedQueues(TOracleSession *session)
 QList<int> jobsOf(TOracleSession *session, const QString &queue)
 {
   auto query = SessionQuery(session);
-  SetStatement(*query,
-               QStringLiteral("select JOB_ID from job_schedule where COMMAND = :Command and COMMAND_ARGUMENTS = "
-                              ":Arguments order by JOB_ID"),
-               {{"Command", PrintJobCommand}, {"Arguments", queue}});
+  SetStatement(
+      *query,
+      QStringLiteral("select JOB_ID from job_schedule where COMMAND = :Command and COMMAND_ARGUMENTS = "
+                     ":Arguments order by JOB_ID"),
+      {{"Command", PrintJobCommand}, {"Arguments", queue}});
   QList<int> jobs;
   for (query->Execute(); !query->Eof(); query->Next())
     jobs << query->FieldAsInteger(0);
@@ -118,7 +119,7 @@ void TPrinterQueueConfigurations::Add(std::unique_ptr<TPrinterQueueConfiguration
 }
 
 QStringList TPrinterQueueConfigurations::queuesOf(const TPrinterQueueConfiguration &printer,
-                                                 const QHash<int, QString> &stored)
+                                                  const QHash<int, QString> &stored)
 {
   QStringList queues;
   if (const auto at = stored.constFind(printer.PrinterId); at != stored.constEnd())
@@ -188,7 +189,8 @@ void TPrinterQueueConfigurations::followJobs(const std::vector<TQueueLeft> &left
             QStringLiteral("update job_schedule set COMMAND_ARGUMENTS = :Arguments where JOB_ID = :JobId"),
             {{"Arguments", *queue.To}, {"JobId", job}});
       else
-        SetStatement(*query, QStringLiteral("delete from job_schedule where JOB_ID = :JobId"), {{"JobId", job}});
+        SetStatement(*query, QStringLiteral("delete from job_schedule where JOB_ID = :JobId"),
+                     {{"JobId", job}});
       query->Execute();
     }
   }

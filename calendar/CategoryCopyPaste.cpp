@@ -34,7 +34,10 @@ public:
     FDatabase = MainDM->MainSession->DatabaseFile();
     FCopied = ReadSource();
   }
-  IListPtr GetData() final { return MainDM->MainSession->DatabaseFile() == FDatabase ? ReadSource() : FCopied; }
+  IListPtr GetData() final
+  {
+    return MainDM->MainSession->DatabaseFile() == FDatabase ? ReadSource() : FCopied;
+  }
 
 protected:
   // The source's content on the main session; null when the category does not exist.

@@ -188,7 +188,8 @@ TEST_F(RequestGroupsTest, AGroupRenamedWhileItsNodeOpensIsFoundByItsCode)
     ASSERT_TRUE(branch);
     Form->CirculationTree->SetSelected(branch);
     Form->TreeViewClick(Form->CirculationTree);
-    at.Arm(MainDM->MainSession, [&] { return testsupport::StoreUnlessLocked(Database.Session(), elsewhere); });
+    at.Arm(MainDM->MainSession,
+           [&] { return testsupport::StoreUnlessLocked(Database.Session(), elsewhere); });
     Open<TCircRequestGroupsDlg>(NodeKey::CircRequestGroupRecord, "1", [&](TCircRequestGroupsDlg &form) {
       at.Disarm();
       EXPECT_EQ(form.Code(), 1);

@@ -115,8 +115,8 @@ void TDemoMainWindowTest::connectAdminTo(const QString &database)
   connectTo(database, QStringLiteral("admin"), StaffPassword, 0, 0);
 }
 
-void TDemoMainWindowTest::connectTo(const QString &database, const QString &staffUser, const QString &password,
-                                    int messages, int messagesAfter)
+void TDemoMainWindowTest::connectTo(const QString &database, const QString &staffUser,
+                                    const QString &password, int messages, int messagesAfter)
 {
   Scripted().AnswerModal([=](TForm &shown) {
     auto &logon = dynamic_cast<TOracleLogonForm &>(shown);
