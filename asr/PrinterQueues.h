@@ -6,8 +6,11 @@
 #include "calendar/ScheduleInformation.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TOracleSession;
@@ -58,16 +61,30 @@ public:
   // Null outside 0 .. Count-1.
   TPrinterQueueConfiguration *GetItem(int index) const;
   void Add(std::unique_ptr<TPrinterQueueConfiguration> printer);
-  // Writes every printer as the user, in the caller's save scope. A printer whose host or
-  // destination changed takes its job row along, so the job does not go on printing to the old
-  // queue.
+  // Writes every printer as the user, in the caller's save scope. The jobs of a queue that a
+  // printer left go along to its new queue, so that no job prints to a queue no printer has (see
+  // followJobs).
   void Save(int currentUser);
-  // Deletes the printer's row and its own job row, in the caller's save scope; Remove takes it out
-  // of the list once that is committed.
+  // Deletes the printer's row in the caller's save scope, and the jobs of its queue unless another
+  // printer still prints to it; Remove takes it out of the list once that is committed.
   void Delete(int index);
   void Remove(int index);
 
 private:
+  // A queue a printer left: for one it moved to, or none when it was deleted.
+  struct TQueueLeft {
+    QString From;
+    std::optional<QString> To;
+  };
+  // The queues the printer prints to as far as its jobs go: the one stored (none for a printer never
+  // saved) and the one its job was found or scheduled under in this dialog.
+  static QStringList queuesOf(const TPrinterQueueConfiguration &printer, const QHash<int, QString> &stored);
+  // The jobs of the queues left, decided on the printers and jobs stored now, once the printers
+  // are written: the jobs of a queue another printer still prints to stay as they are; else they
+  // go on to the printer's new queue, or are deleted when it has none or its new queue has a job
+  // of its own already.
+  void followJobs(const std::vector<TQueueLeft> &left);
+
   TOracleSession *FSession;
   std::vector<std::unique_ptr<TPrinterQueueConfiguration>> FPrinters;
 };

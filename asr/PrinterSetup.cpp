@@ -216,8 +216,9 @@ void TPrinterSetupDlg::DeleteBtnClick()
     return;
   const int index = int(node->Index());
   const int printerId = FPrinters->GetItem(index)->PrinterId;
-  // The printer and its job go together and at once; a failure keeps both and is told. A printer
-  // another workstation changed since it was read is not deleted: the printers are shown as stored.
+  // The printer goes at once, with the jobs of its queue unless another printer still prints to it
+  // (as stored then); a failure keeps them all and is told. A printer another workstation changed
+  // since it was read is not deleted: the printers are shown as stored.
   if (!RunSave(
           [this, index, printerId](TSaveScope &scope) {
             if (!FRowsRead->StoredAsRead(scope.Session(), QStringLiteral("PRINTER_ID"), printerId))

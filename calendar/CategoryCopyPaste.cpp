@@ -7,6 +7,7 @@
 #include "core/NodeKeys.h"
 #include "core/SaveScope.h"
 #include "foundation/StdTypedList.h"
+#include "platform/oracle/Session.h"
 #include "platform/ui/Interaction.h"
 
 namespace {
@@ -24,14 +25,39 @@ void tellSourceGone()
   MessageDlg(QStringLiteral("The copied category no longer exists. Nothing was pasted."), mtError, mbOK, 0);
 }
 
-class TClosedDatesCopyCommand final : public ICopyCommand {
+// A copy of a category: its source read now on the database it was copied from, or as read at the
+// copy on another one. Copy reads it when the command is made.
+class TCategoryCopyCommand : public ICopyCommand {
+public:
+  void Copy()
+  {
+    FDatabase = MainDM->MainSession->DatabaseFile();
+    FCopied = ReadSource();
+  }
+  IListPtr GetData() final
+  {
+    return MainDM->MainSession->DatabaseFile() == FDatabase ? ReadSource() : FCopied;
+  }
+
+protected:
+  // The source's content on the main session; null when the category does not exist.
+  virtual IListPtr ReadSource() = 0;
+
+private:
+  QString FDatabase;
+  IListPtr FCopied;
+};
+
+class TClosedDatesCopyCommand final : public TCategoryCopyCommand {
 public:
   explicit TClosedDatesCopyCommand(int categoryId)
       : FCategoryId(categoryId), FManager(TDateRecordManagerFactory::CreateManager())
   {}
 
   QString GetNodeKey() const override { return NodeKey::ClosedDateCategoryRecord; }
-  IListPtr GetData() override
+
+protected:
+  IListPtr ReadSource() override
   {
     if (!TClosedDateCategoryManagerFactory::CreateManager(MainDM->UserId)->GetCategory(FCategoryId))
       return nullptr;
@@ -55,16 +81,18 @@ public:
   const IListPtr SecondWeek;
 };
 
-class TLibraryHoursCopyCommand final : public ICopyCommand {
+class TLibraryHoursCopyCommand final : public TCategoryCopyCommand {
 public:
   explicit TLibraryHoursCopyCommand(int categoryId)
       : FCategoryId(categoryId), FManager(TLibraryHoursManagerFactory::CreateManager())
   {}
 
   QString GetNodeKey() const override { return NodeKey::LibraryHoursCategoryRecord; }
+
+protected:
   // One item: both weeks and the start week, so that the target gets the source's schedule whole
   // (a one-week source leaves it one week).
-  IListPtr GetData() override
+  IListPtr ReadSource() override
   {
     const ILibraryHoursCategoryPtr category =
         TLibraryHoursCategoryManagerFactory::CreateManager(MainDM->UserId)->GetCategory(FCategoryId);
@@ -170,11 +198,14 @@ private:
 
 ICopyCommandPtr TCopyCommandFactory::CreateCopyCommand(const QString &nodeKey, int categoryId)
 {
+  std::shared_ptr<TCategoryCopyCommand> command;
   if (nodeKey == NodeKey::ClosedDateCategoryRecord)
-    return std::make_shared<TClosedDatesCopyCommand>(categoryId);
-  if (nodeKey == NodeKey::LibraryHoursCategoryRecord)
-    return std::make_shared<TLibraryHoursCopyCommand>(categoryId);
-  return nullptr;
+    command = std::make_shared<TClosedDatesCopyCommand>(categoryId);
+  else if (nodeKey == NodeKey::LibraryHoursCategoryRecord)
+    command = std::make_shared<TLibraryHoursCopyCommand>(categoryId);
+  if (command)
+    command->Copy();
+  return command;
 }
 
 IPasteCommandPtr TPasteCommandFactory::CreatePasteCommand(const QString &nodeKey, int targetCategoryId,

@@ -176,16 +176,12 @@ void TCircRequestGroupsDlg::SyncWithDb()
     readAvailable();
   } else {
     SetCaption(TStringTranslator::TranslateFormMessage(this, ModifyRequestGroupCaption));
-    // Read again, the group is found by its code: another workstation may have renamed it.
-    const bool again = !FRowsRead->Selects().empty();
-    const IRequestGroupPtr group = again ? manager->GetRequestGroup(FLoadedCode, FInstitutionId)
-                                         : manager->GetRequestGroupByName(context.NodeText, FInstitutionId);
-    FLoadedName = group ? group->GetName() : context.NodeText;
-    FCode = group ? group->GetId() : again ? FLoadedCode : numberOf(context.NodeId);
-    StatusBar->SetSimpleText(group ? LastModifiedAtText(group->GetTimestamp(), group->GetModifiedBy())
-                                   : DialogText::NotSet);
-    readAvailable();
-    readMembers();
+    // The group is found by its code, the node's id, never by the node's caption: another
+    // workstation may have renamed it since the tree showed it, and given its old name to another
+    // group. Read again, the code is the one loaded.
+    FCode = FRowsRead->Selects().empty() ? numberOf(context.NodeId) : FLoadedCode;
+    // The rows the save compares are read before those shown: a change stored between the two
+    // reads stops the save instead of being written over with what the dialog showed.
     const TBind groupId("Group", FCode);
     FRowsRead->SetSelects({{QStringLiteral("REQUEST_GROUP"),
                             QStringLiteral("select * from REQUEST_GROUP where GROUP_ID = :Group"),
@@ -194,6 +190,12 @@ void TCircRequestGroupsDlg::SyncWithDb()
                             QStringLiteral("select * from REQUEST_GROUP_LINK where GROUP_ID = :Group"),
                             {groupId}}});
     FRowsRead->Read(GetSession());
+    const IRequestGroupPtr group = manager->GetRequestGroup(FCode, FInstitutionId);
+    FLoadedName = group ? group->GetName() : context.NodeText;
+    StatusBar->SetSimpleText(group ? LastModifiedAtText(group->GetTimestamp(), group->GetModifiedBy())
+                                   : DialogText::NotSet);
+    readAvailable();
+    readMembers();
   }
   FLoadedCode = FCode;
   {

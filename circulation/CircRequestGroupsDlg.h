@@ -80,7 +80,7 @@ private:
   int FCode = 0;
   int FLoadedCode = 0;
   bool FAdding = true;
-  // The group's name as loaded: its node's caption, the stored name when read again.
+  // The group's name as stored when it was read (its node's caption when it is not stored).
   QString FLoadedName;
   // The group modified and its links, as read: the save writes them back.
   TRowsRead *const FRowsRead = new TRowsRead(this);

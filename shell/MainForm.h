@@ -293,7 +293,8 @@ public:
   // selected category of the same kind.
   void CircCopyActionExecute();
   void CircPasteActionExecute();
-  // The category last copied; it outlives log-ons and institution changes.
+  // The category last copied, with the database it was copied from; it outlives log-ons and
+  // institution changes.
   ICopyCommandPtr CopyBuffer;
   // File > Import New Permissions: a permissions file merged into the database, its report saved
   // and opened, the old permissions migrated after the commit.
@@ -451,8 +452,6 @@ private:
   void RestoreWindowPlace();
   void SaveWindowPlace();
   QPointer<TForm> FCopyParametersForm;
-  // What Copy on the Circulation tree keeps; empty until then.
-  std::shared_ptr<ICopyCommand> FCircClipboard;
   void CreateComponents();
   void CreateMainMenu();
   void CreatePopupMenus();

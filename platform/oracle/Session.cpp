@@ -165,6 +165,11 @@ void TOracleSession::closeConnection()
   FControl->IdleConnection = std::move(FConnection);
 }
 
+QString TOracleSession::DatabaseFile() const
+{
+  return FLoggedOn && FConnection ? QFileInfo(FConnection->Path()).canonicalFilePath() : QString();
+}
+
 TConnection &TOracleSession::Connection()
 {
   if (!FLoggedOn)

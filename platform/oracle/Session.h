@@ -62,6 +62,9 @@ public:
   // Ends the log-on; pending work is rolled back.
   void LogOff();
   bool Connected() const { return FLoggedOn; }
+  // The file of the database the session is logged on to, whatever alias or path named it; empty
+  // when it is not logged on.
+  QString DatabaseFile() const;
   void SetConnected(bool connected);
 
   void Commit();

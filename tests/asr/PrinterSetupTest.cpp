@@ -246,6 +246,99 @@ TEST_F(PrinterSetupTest, ANewHostOrDestinationTakesThePrintJobAlong)
   });
 }
 
+// The jobs a delete or a new destination takes along are those of the printer's queue as stored when
+// it is saved: a job another workstation scheduled since the dialog read the jobs goes too, a job
+// that another printer still prints by stays as it is, and a queue that has a job of its own keeps
+// only that one. Where another workstation stored something meanwhile, refusing the change as
+// changed elsewhere is as good, provided nothing is written.
+TEST_F(PrinterSetupTest, APrinterTakesAlongTheJobsOfItsQueueAsStoredWhenItIsSaved)
+{
+  const QString shareQueue = QStringLiteral(
+      "update ASR_PRINTER set HOSTNAME = 'rr-print', DESTINATION = 'lp1' where PRINTER_ID = 903");
+  const auto job = [](int id, const char *arguments) {
+    return QStringLiteral("insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (%1, "
+                          "'Quillon.exe', '%2')")
+        .arg(id)
+        .arg(QLatin1String(arguments));
+  };
+  enum TChange { Delete, NewDestination }; // the destination "lp9", saved
+  const struct {
+    const char *name;
+    QStringList before;    // stored before the dialog opens
+    QStringList elsewhere; // stored by another workstation while it is open
+    QString printer;
+    TChange change;
+    QStringList jobs; // the print jobs stored after
+  } cases[] = {
+      {"the queue's job stays with the other printer of the queue",
+       {shareQueue},
+       {},
+       "Reading Room Printer",
+       Delete,
+       {"104| -h rr-print -d lp1"}},
+      {"the queue's job stays with the other printer of the queue, not moved",
+       {shareQueue},
+       {},
+       "Reading Room Printer",
+       NewDestination,
+       {"104| -h rr-print -d lp1"}},
+      {"the queue's job stays with a printer added elsewhere on the queue",
+       {},
+       {"insert into ASR_PRINTER (PRINTER_ID, NAME, HOSTNAME, DESTINATION, CONTINUOUS) values (905, "
+        "'Annex Printer', 'rr-print', 'lp1', 0)"},
+       "Reading Room Printer",
+       Delete,
+       {"104| -h rr-print -d lp1"}},
+      {"a job scheduled elsewhere goes with its printer",
+       {},
+       {job(900, " -h stacks -d lp0")},
+       "Stacks Printer",
+       Delete,
+       {"104| -h rr-print -d lp1"}},
+      {"a job scheduled elsewhere goes on to the new destination",
+       {},
+       {job(900, " -h stacks -d lp0")},
+       "Stacks Printer",
+       NewDestination,
+       {"104| -h rr-print -d lp1", "900| -h stacks -d lp9"}},
+      {"a new destination with a job of its own keeps that one alone",
+       {job(901, " -h rr-print -d lp9")},
+       {},
+       "Reading Room Printer",
+       NewDestination,
+       {"901| -h rr-print -d lp9"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    reconnectToFreshDatabase();
+    for (const QString &sql : c.before)
+      exec(sql);
+    open([&](TPrinterSetupDlg &dlg) {
+      const int row = int(TListDriver(dlg.ConfigurationTree).Column(0).indexOf(c.printer));
+      ASSERT_GE(row, 0);
+      for (const QString &sql : c.elsewhere)
+        exec(sql);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+      if (c.change == Delete) {
+        focus(dlg, row);
+        dlg.DeleteBtn->click();
+      } else {
+        EXPECT_TRUE(TListDriver(dlg.ConfigurationTree).Type(row, 2, "lp9"));
+        dlg.SaveBtn->click();
+      }
+      if (!c.elsewhere.isEmpty() && Scripted().Messages() == QStringList{DialogText::ChangedElsewhere}) {
+        EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "refused: nothing is written";
+        return;
+      }
+      EXPECT_EQ(Scripted().Messages(), QStringList());
+      EXPECT_EQ(jobs(), c.jobs);
+    });
+    Scripted().ClearRequests();
+  }
+}
+
 // Another workstation changes, adds or deletes a printer while the dialog is open: Save writes
 // nothing and tells it, the dialog shows the printers as stored, and the next Save of the user's
 // change keeps the other workstation's.

@@ -7,6 +7,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
+#include "tests/support/db/ElsewhereBetween.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -167,6 +168,49 @@ TEST_F(RequestGroupsTest, ANewCodeMovesTheLinksInTheOrderShown)
       QStringList({"7|Main Route|1|1|0", "50|Harbour|2|NULL|0"}));
   EXPECT_EQ(links(), QStringList({"7|20000|0", "7|20001|1", "7|10001|2", "50|30000|0"}));
   EXPECT_TRUE(findNode(NodeKey::CircRequestGroupRecord, "7"));
+}
+
+// The node names its group by code. Another workstation renames the group and gives its old name to
+// a new group at any point while the group's node opens the dialog (after the tree read the node's
+// caption, as the click shows it): the dialog shows the node's own group, and an unchanged Save keeps
+// the rename or is refused as changed elsewhere, writing nothing.
+TEST_F(RequestGroupsTest, AGroupRenamedWhileItsNodeOpensIsFoundByItsCode)
+{
+  const QStringList elsewhere = {
+      "update REQUEST_GROUP set NAME = 'Main Line' where GROUP_ID = 1",
+      "insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID) values (60, 'Main Route', 1)",
+      "insert into REQUEST_GROUP_LINK (GROUP_ID, LOCATION_ID, LOCATION_ORDER) values (60, 10001, 0)"};
+  const QString groups = QStringLiteral("select GROUP_ID, NAME from REQUEST_GROUP order by 1");
+  testsupport::SweepElsewhereBetween([&](testsupport::TElsewhereAt &at) {
+    reconnectToFreshDatabase();
+    addSecondInstitution();
+    TTreeNode *branch = findNode(NodeKey::CircRequestGroups);
+    ASSERT_TRUE(branch);
+    Form->CirculationTree->SetSelected(branch);
+    Form->TreeViewClick(Form->CirculationTree);
+    at.Arm(MainDM->MainSession,
+           [&] { return testsupport::StoreUnlessLocked(Database.Session(), elsewhere); });
+    Open<TCircRequestGroupsDlg>(NodeKey::CircRequestGroupRecord, "1", [&](TCircRequestGroupsDlg &form) {
+      at.Disarm();
+      EXPECT_EQ(form.Code(), 1);
+      EXPECT_EQ(items(form.MemberLocationsListBox), QStringList({"Central Library", "North Branch"}));
+      const QStringList storedLinks = links();
+      const QString before = Database.Digests();
+      Scripted().ClearRequests();
+      Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+      form.SaveBtn->click();
+      Scripted().AnswerUnscriptedMessages({});
+      if (Scripted().Messages() == QStringList{DialogText::ChangedElsewhere}) {
+        EXPECT_EQ(Database.Digests(), before) << "nothing is written";
+      } else {
+        EXPECT_EQ(Scripted().Messages(), QStringList());
+        EXPECT_EQ(Rows(groups), at.Landed ? QStringList({"1|Main Line", "50|Harbour", "60|Main Route"})
+                                          : QStringList({"1|Main Route", "50|Harbour"}));
+        EXPECT_EQ(links(), storedLinks);
+      }
+    });
+    Scripted().ClearRequests();
+  });
 }
 
 // Another workstation renames the group or takes a location out of it while the dialog is open: Save

@@ -774,6 +774,65 @@ TEST_F(NodeMenusTest, APastedCategoryTakesTheSourcesContentOfThatMoment)
   EXPECT_FALSE(pending());
 }
 
+// Copy, File > Connect to another database, Paste: the target gets what was copied, as it was at the
+// copy, not the content of that database's category of the same id. Back on the database it was
+// copied from, a paste takes the source as it is then.
+TEST_F(NodeMenusTest, APasteIntoAnotherDatabaseTakesWhatWasCopied)
+{
+  testsupport::TTestDatabase other(Database.Template(), QStringLiteral("other.db"));
+  const struct {
+    QString key;
+    QString parent;
+    const char *content; // the category's content, of its id
+    const char *clear;   // of its id
+  } cases[] = {
+      {NodeKey::ClosedDateCategoryRecord, NodeKey::CircClosedDates,
+       "select DATE_CLOSED, NAME from CLOSED_DATE where CATEGORY_ID = %1 order by DATE_CLOSED",
+       "delete from CLOSED_DATE where CATEGORY_ID = %1"},
+      {NodeKey::LibraryHoursCategoryRecord, NodeKey::CircLibraryHours,
+       "select OPEN_TIME, CLOSE_TIME from LIBRARY_HOURS where CATEGORY_ID = %1 order by OPEN_TIME",
+       "delete from LIBRARY_HOURS where CATEGORY_ID = %1"},
+  };
+  const auto on = [this](const QString &key, const QString &parent, const QString &id) {
+    Form->PageControl->setCurrentWidget(Form->CirculationTab);
+    click(parent);
+    click(key, id);
+    Form->CircCopyActionUpdate();
+    Form->CircPasteActionUpdate();
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.key.toStdString());
+    const auto content = [&c](const testsupport::TTestDatabase &database, int id) {
+      return database.Rows(QString::fromLatin1(c.content).arg(id));
+    };
+    const auto clear = [&c](const testsupport::TTestDatabase &database, int id) {
+      database.Execute({QString::fromLatin1(c.clear).arg(id)});
+    };
+    // The other database's category of the copied id holds nothing.
+    clear(other, 101);
+    connectAdmin();
+    on(c.key, c.parent, "101");
+    Form->CircCopyAction->trigger();
+    const QStringList copied = content(Database, 101);
+    ASSERT_FALSE(copied.isEmpty());
+    clear(Database, 101);
+
+    connectAdminTo(other.Path());
+    on(c.key, c.parent, "102");
+    ASSERT_TRUE(Form->CircPasteAction->isEnabled());
+    Form->CircPasteAction->trigger();
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+    EXPECT_FALSE(pending());
+    EXPECT_EQ(content(other, 102), copied);
+
+    connectAdmin();
+    on(c.key, c.parent, "102");
+    Form->CircPasteAction->trigger();
+    EXPECT_EQ(content(Database, 102), QStringList()) << "the source as it is at the paste";
+    Scripted().ClearRequests();
+  }
+}
+
 // The keys the Circulation popup shows for Copy and Paste work in the tree; Escape there leaves the
 // window open, as one Escape too many after a dialog closes must not end the session.
 TEST_F(NodeMenusTest, TheTreeKeysCopyAndPasteAndEscapeLeavesTheWindowOpen)

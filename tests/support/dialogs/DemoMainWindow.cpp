@@ -107,11 +107,22 @@ void TDemoMainWindowTest::exec(const QString &sql, const QString &password)
 void TDemoMainWindowTest::connect(const QString &staffUser, const QString &password, int messages,
                                   int messagesAfter)
 {
-  Scripted().AnswerModal([=, this](TForm &shown) {
+  connectTo(FPath, staffUser, password, messages, messagesAfter);
+}
+
+void TDemoMainWindowTest::connectAdminTo(const QString &database)
+{
+  connectTo(database, QStringLiteral("admin"), StaffPassword, 0, 0);
+}
+
+void TDemoMainWindowTest::connectTo(const QString &database, const QString &staffUser,
+                                    const QString &password, int messages, int messagesAfter)
+{
+  Scripted().AnswerModal([=](TForm &shown) {
     auto &logon = dynamic_cast<TOracleLogonForm &>(shown);
     logon.OracleUsernameEdit->setText(QStringLiteral("dbadmin"));
     logon.OraclePasswordEdit->setText(DbPassword);
-    logon.DatabaseCombo->setEditText(FPath);
+    logon.DatabaseCombo->setEditText(database);
     logon.SelvarUserNameEdit->setText(staffUser);
     logon.SelvarPasswordEdit->setText(password);
     for (int i = 0; i < messages; ++i)

@@ -40,6 +40,9 @@ protected:
   void connect(const QString &staffUser, const QString &password, int messages = 0, int messagesAfter = 0);
   // Connects as the administrator "admin".
   void connectAdmin() { connect(QStringLiteral("admin"), StaffPassword); }
+  // File > Connect as "admin" to another database, by its path: a copy of Database.Template(),
+  // where he has the same password.
+  void connectAdminTo(const QString &database);
   // Adds "wide", a staff user with id 0 in the demo group who logs on where the administrator
   // does, with StaffPassword: he works for every institution. His row is the same in every run (a
   // fault sweep compares the rows).
@@ -85,6 +88,8 @@ protected:
   QPointer<TMainForm> Form;
 
 private:
+  void connectTo(const QString &database, const QString &staffUser, const QString &password, int messages,
+                 int messagesAfter);
   bool runOnNode(const QString &key, const QString &id, bool add, std::function<void(TForm &)> drive);
   template <class T>
   void runDialog(const QString &key, const QString &id, bool add, const std::function<void(T &)> &drive)
