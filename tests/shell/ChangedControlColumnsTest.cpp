@@ -112,20 +112,12 @@ struct TStillOpen {
   const char *Edge;
 };
 const char *const noChange = "the driver finds no control or cell of it to change: a change is to be given";
-const char *const nodeHidden = "the edge database hides its node (its edition toggle is past 32 bits): the edge "
-                               "databases are to show every node";
+const char *const saveStaysDisabled = "Save stays disabled after its one edit is typed over";
 const char *const cellsToTriage = "a change of its controls wrote a cell its put-back did not: to be triaged "
                                   "(another control's column, or a column the control stands for one way only)";
 const std::map<QString, TStillOpen> stillOpen = {
-    // TSysUserGeneralDlg, TPasswordManagementForm
-    {"99999999103", {nullptr, cellsToTriage}},
+    // TPasswordManagementForm
     {"99999999123", {nullptr, cellsToTriage}},
-    // ISSN nodes
-    {"99999999110", {nullptr, nodeHidden}},
-    {"99999999111", {nullptr, nodeHidden}},
-    {"99999999116", {nullptr, nodeHidden}},
-    {"99999999117", {nullptr, nodeHidden}},
-    {"99999999118", {nullptr, nodeHidden}},
     // TKeywordIndexDlg
     {"99999993010", {nullptr, "its given change (a category typed over) cannot be made on the edge database"}},
     // TNewHeadingMessageDlg, TCollectionCodeDefinitions
@@ -166,19 +158,9 @@ const std::map<QString, TStillOpen> stillOpen = {
     {"99999995028", {noChange, noChange}},
     {"99999995029", {noChange, noChange}},
     {"99999995030", {noChange, noChange}},
-    // The ASR tree
-    {"99999996002", {nullptr, nodeHidden}},
-    {"99999996003", {nullptr, nodeHidden}},
-    {"99999996011", {nullptr, nodeHidden}},
     // TASRReadingRoomDlg, TASRRequestSlipCodeForm: Save stays disabled after the edit is typed
-    {"99999996016", {"Save stays disabled after its one edit is typed over", nodeHidden}},
-    {"99999996018", {nullptr, nodeHidden}},
-    {"99999996019", {nullptr, nodeHidden}},
-    {"99999996020", {nullptr, nodeHidden}},
-    {"99999996021", {"Save stays disabled after its one edit is typed over", nodeHidden}},
-    {"99999996022", {nullptr, nodeHidden}},
-    {"99999996023", {nullptr, nodeHidden}},
-    {"99999996027", {nullptr, nodeHidden}},
+    {"99999996016", {saveStaysDisabled, saveStaysDisabled}},
+    {"99999996021", {saveStaysDisabled, saveStaysDisabled}},
 };
 
 // Puts the option controls of the changes from `first` on into two changes, each of every other one.
