@@ -16,7 +16,6 @@
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "platform/oracle/dialect/OracleFunctions.h"
 #include "shell/OracleLogonForm.h"
 #include "tests/copyparams/CopyDialogTest.h"
 #include "tests/support/TestSupport.h"
@@ -32,7 +31,6 @@
 #include <QSet>
 #include <map>
 #include <memory>
-#include <sqlite3.h>
 
 using testsupport::Scripted;
 using testsupport::TTestDatabase;
@@ -471,43 +469,9 @@ protected:
       if (!table.contains(u'.') && !table.startsWith(QLatin1String("QUARNELL_")) &&
           table != QLatin1String("DUAL"))
         tables << table;
-    reverseRows(FReversed->Path(), tables);
+    testsupport::StoreRowsReversed(FReversed->Path(), tables);
   }
 
-  // Stores every row of the tables again in the reverse order, on the file past the layer: its
-  // triggers, which check each row as the layer writes it, go for the while.
-  static void reverseRows(const QString &path, const QStringList &tables)
-  {
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    // The indexes on a name's upper case compute it as the layer does.
-    oracle::dialect::RegisterOracleFunctions(db);
-    QStringList triggers;
-    sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(db, "select sql from sqlite_master where type = 'trigger'", -1, &statement, nullptr);
-    while (sqlite3_step(statement) == SQLITE_ROW)
-      triggers << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
-    QString sql = QStringLiteral("PRAGMA ignore_check_constraints = ON; BEGIN;");
-    sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'trigger'", -1, &statement, nullptr);
-    while (sqlite3_step(statement) == SQLITE_ROW)
-      sql += QStringLiteral("drop trigger \"%1\";")
-                 .arg(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
-    sqlite3_finalize(statement);
-    for (const QString &table : tables)
-      sql += QStringLiteral(
-                 "create temp table REVERSED as select * from %1 order by rowid desc; delete from %1; "
-                 "insert into %1 select * from REVERSED; drop table REVERSED;")
-                 .arg(table);
-    for (const QString &trigger : triggers)
-      sql += trigger + u';';
-    sql += QStringLiteral("COMMIT;");
-    char *message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message), SQLITE_OK)
-        << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close_v2(db);
-  }
   static void TearDownTestSuite()
   {
     FSource.reset();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -9,5 +10,10 @@ namespace testsupport {
 // the database's checks writes: a row may name a parent row that is not there. Raises when the
 // statement fails.
 void WriteUnchecked(const QString &path, const QString &sql);
+
+// Stores every row of the tables again in the reverse order, on the file past the layer (its
+// triggers, which check each row as the layer writes it, go for the while), so that a reader that
+// takes rows in the order stored meets them the other way round. Raises when the write fails.
+void StoreRowsReversed(const QString &path, const QStringList &tables);
 
 } // namespace testsupport
