@@ -276,6 +276,18 @@ protected:
   QSet<QString> FSequences;
 };
 
+// Whether a text of the file selects a sequence with the column it feeds from the feed lines.
+bool readsFeedLines(const std::vector<TSqlText> &texts)
+{
+  static const QRegularExpression feedLines(
+      QStringLiteral("^\\s*select\\s+SEQUENCE_NAME\\s*,\\s*COLUMN_NAME\\s+from\\s+QUARNELL_SEQUENCE_COLUMN\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  for (const TSqlText &text : texts)
+    if (feedLines.match(text.Text).hasMatch())
+      return true;
+  return false;
+}
+
 } // namespace
 
 TEST_F(SequenceFeedsTest, EveryColumnADrawnValueIsStoredInIsOneItsSequenceFeeds)
@@ -326,6 +338,10 @@ TEST_F(SequenceFeedsTest, EveryColumnADrawnValueIsStoredInIsOneItsSequenceFeeds)
         const QRegularExpressionMatch m = match.next();
         ++draws;
         const QString where = QStringLiteral("%1:%2").arg(relative).arg(text.Line);
+        // A name the code takes from the feed lines themselves (a row of QUARNELL_SEQUENCE_COLUMN,
+        // which names the sequence with the column it feeds) draws for that column by its making.
+        if (m.capturedStart(1) == 0 && readsFeedLines(texts))
+          continue;
         const QStringList sequences = sequencesOf(m.captured(1), m.capturedStart(1) == 0, literals);
         if (sequences.isEmpty())
           failures
