@@ -75,7 +75,9 @@ public:
   TMessageString *const DuplicateLibraryIdMessage;
 
 protected:
-  void FormClose(TCloseAction &action) override;
+  // Every way out that cancels asks whether to save the changes: Yes saves and closes once stored,
+  // No closes without saving, Cancel stays.
+  bool MayDropChanges() override;
 
 private:
   // Shows the addresses of the list, which the dialog then holds, and selects the item of that
@@ -111,7 +113,6 @@ private:
   std::unique_ptr<TAcqAddressList> FList;
   // The items' images, by image index.
   QIcon FImages[2];
-  bool FCancelled = false;
   bool FFillingTree = false;
   bool FTreeToExpand = false;
   // The location tree's nodes by location id, and those ticked.
