@@ -369,6 +369,7 @@ void TDruxCurrencyEdit::DeleteSelection(int Key)
       t.append(QLatin1Char('0'));
   }
   setText(t);
+  ui::NoteTyped(this);
   setCursorPosition(s);
 }
 
@@ -411,6 +412,7 @@ void TDruxCurrencyEdit::ReplaceSelection(QChar Key)
       t.remove(e + 1, 1);
   }
   setText(t);
+  ui::NoteTyped(this);
   setCursorPosition(c);
 }
 
@@ -433,8 +435,10 @@ void TDruxCurrencyEdit::InsertSeparator(QChar Key)
       t.append(QLatin1Char('0'));
     if (e >= p)
       t.remove(e + 1, 1);
-    if (t.size() <= FPrecision + FFormat->DecimalDigits() + 1)
+    if (t.size() <= FPrecision + FFormat->DecimalDigits() + 1) {
       setText(t);
+      ui::NoteTyped(this);
+    }
   }
   setCursorPosition(c);
 }
@@ -457,6 +461,7 @@ void TDruxCurrencyEdit::ToggleSign()
   // The caret keeps its place in the number.
   const int caret = cursorPosition() + int(t.size() - text().size());
   setText(t);
+  ui::NoteTyped(this);
   setCursorPosition(std::clamp(caret, 0, int(t.size())));
 }
 

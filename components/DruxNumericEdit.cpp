@@ -6,6 +6,7 @@
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/KeyRefusal.h"
+#include "platform/ui/PastedText.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -245,6 +246,7 @@ void TDruxNumericEdit::ReplaceSelection(QChar Key)
     return;
   }
   setText(t);
+  ui::NoteTyped(this);
   setCursorPosition(caret);
 }
 
@@ -279,6 +281,7 @@ void TDruxNumericEdit::DeleteSelection(int Key)
       t.append(QLatin1Char('0'));
   }
   setText(t);
+  ui::NoteTyped(this);
   setCursorPosition(s);
 }
 

@@ -495,6 +495,12 @@ void TForm::watchTyping()
   });
 }
 
+void ui::NoteTyped(QLineEdit *edit)
+{
+  edit->setModified(true);
+  edit->setProperty(typedInto, true);
+}
+
 bool TForm::ControlsChanged() const
 {
   for (const QLineEdit *edit : ownEdits<QLineEdit>(this)) {

@@ -170,6 +170,24 @@ TEST(NumericEdit, ValueFollowsTheTypedText)
   EXPECT_EQ(w.Edit->GetAsInteger(), 53);
 }
 
+// The edit makes its text of the keys itself; what the person types still counts as his, as in a
+// line edit (its form asks before a way out drops it), and a value the program sets does not.
+TEST(NumericEdit, TypedDigitsAndDeletesCountAsThePersonsText)
+{
+  TEditWindow<TDruxNumericEdit> w;
+  ASSERT_TRUE(w.Show());
+  w.Edit->SetValue(12);
+  EXPECT_FALSE(w.Edit->isModified());
+  w.Enter();
+  QTest::keyClick(w.Edit, '5');
+  EXPECT_TRUE(w.Edit->isModified());
+  w.Edit->SetValue(7);
+  EXPECT_FALSE(w.Edit->isModified()) << "set by the program";
+  w.Enter();
+  QTest::keyClick(w.Edit, Qt::Key_Backspace);
+  EXPECT_TRUE(w.Edit->isModified());
+}
+
 TEST(NumericEdit, EscRestoresTheValueAtFocusEntryAndGoesToTheWindow)
 {
   TEditWindow<TDruxNumericEdit> w;
