@@ -552,7 +552,8 @@ bool TAcqAddressFrm::save(bool apply)
 
 bool TAcqAddressFrm::MayDropChanges()
 {
-  if (!Modified() && !(FList && FList->AnyModified()))
+  // The edits write into the list as they are typed: the list knows every change.
+  if (!FList || !FList->AnyModified())
     return true;
   switch (MessageDlg(TStringTranslator::TranslateFormMessage(this, UnsavedChangesMessage), mtWarning,
                      mbYesNoCancel, 0)) {

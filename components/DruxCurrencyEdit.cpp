@@ -605,7 +605,7 @@ void TDruxCurrencyEdit::focusInEvent(QFocusEvent *e)
   if (e->reason() == Qt::PopupFocusReason)
     return;
   FPreviousValue = FValue;
-  UpdateText();
+  showFormatted();
   selectAll();
 }
 
@@ -615,7 +615,15 @@ void TDruxCurrencyEdit::focusOutEvent(QFocusEvent *e)
   if (e->reason() == Qt::PopupFocusReason)
     return;
   ParseText();
+  showFormatted();
+}
+
+void TDruxCurrencyEdit::showFormatted()
+{
+  // The same value shown as the focus wants it: what the person typed stays his.
+  const bool typed = isModified();
   UpdateText();
+  setModified(typed);
 }
 
 void TDruxCurrencyEdit::mouseMoveEvent(QMouseEvent *e)

@@ -87,6 +87,8 @@ protected:
   void resizeEvent(QResizeEvent *e) override;
 
 private:
+  // UpdateText on a change of focus: the value is the same, and what was typed stays typed.
+  void showFormatted();
   class TInsertedAmount;
 
   void TypedKey(QKeyEvent *e);

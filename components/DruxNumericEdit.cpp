@@ -392,7 +392,7 @@ void TDruxNumericEdit::focusInEvent(QFocusEvent *e)
   FFocused = true;
   FRefusingFraction = false;
   FSavedValue = GetValue();
-  UpdateText();
+  showFormatted();
   selectAll();
 }
 
@@ -409,5 +409,13 @@ void TDruxNumericEdit::focusOutEvent(QFocusEvent *e)
     return;
   FFocused = false;
   ParseText();
+  showFormatted();
+}
+
+void TDruxNumericEdit::showFormatted()
+{
+  // The same value shown as the focus wants it: what the person typed stays his.
+  const bool typed = isModified();
   UpdateText();
+  setModified(typed);
 }

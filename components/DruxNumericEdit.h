@@ -65,6 +65,8 @@ protected:
   void mousePressEvent(QMouseEvent *e) override;
 
 private:
+  // UpdateText on a change of focus: the value is the same, and what was typed stays typed.
+  void showFormatted();
   static double TextValue(const QString &Text);
   // The selection as start and end positions; both the caret position when nothing is selected.
   void Selection(int &Start, int &End) const;
