@@ -550,10 +550,17 @@ bool TAcqAddressFrm::save(bool apply)
   return true;
 }
 
+void TAcqAddressFrm::HandleConnectionLost(const Exception &error)
+{
+  TQuarnellForm::HandleConnectionLost(error);
+  FConnectionLost = true;
+}
+
 bool TAcqAddressFrm::MayDropChanges()
 {
-  // The edits write into the list as they are typed: the list knows every change.
-  if (!FList || !FList->AnyModified())
+  // The edits write into the list as they are typed: the list knows every change. After a lost
+  // connection nothing can be saved, and there is nothing to ask.
+  if (FConnectionLost || !FList || !FList->AnyModified())
     return true;
   switch (MessageDlg(TStringTranslator::TranslateFormMessage(this, UnsavedChangesMessage), mtWarning,
                      mbYesNoCancel, 0)) {

@@ -78,8 +78,12 @@ protected:
   // Every way out that cancels asks whether to save the changes: Yes saves and closes once stored,
   // No closes without saving, Cancel stays.
   bool MayDropChanges() override;
+  // After a lost connection nothing the dialog shows can be saved: a way out no longer asks.
+  void HandleConnectionLost(const Exception &error) override;
 
 private:
+  bool FConnectionLost = false;
+
   // Shows the addresses of the list, which the dialog then holds, and selects the item of that
   // caption, else the first.
   void showList(std::unique_ptr<TAcqAddressList> list, const QString &selectCaption);

@@ -487,10 +487,16 @@ void TDruxCurrencyEdit::KeyDown(int &Key, Qt::KeyboardModifiers)
       Key = 0;
     }
     break;
-  case Qt::Key_Escape:
+  case Qt::Key_Escape: {
+    // Escape undoes what was typed since the focus came, and only that: the next one, with nothing
+    // left to undo, is the window's (which would otherwise close on the typing unseen).
+    const QString shown = text();
     SetValue(FPreviousValue);
     selectAll();
+    if (text() != shown)
+      Key = 0;
     break;
+  }
   default:
     break;
   }

@@ -513,7 +513,12 @@ TEST_F(AcqAddressTest, AFailedSaveIsUndoneToldAndKeepsEveryEdit)
                 stored ? QStringList({"Central Library Receiving", "New address", "North Branch"})
                        : QStringList({"Central Library Receiving", "New address *", "North Branch *"}));
       Scripted().ClearRequests();
+      // The edits not stored are dropped; after a lost connection there is nothing to ask.
+      if (!stored && point.ErrorCode != 3113)
+        Scripted().AnswerMessage(mrNo);
       form.CancelBtn->click();
+      EXPECT_EQ(Scripted().Messages(),
+                !stored && point.ErrorCode != 3113 ? QStringList({unsavedChanges}) : QStringList());
     });
   });
 }

@@ -188,7 +188,9 @@ TEST(NumericEdit, TypedDigitsAndDeletesCountAsThePersonsText)
   EXPECT_TRUE(w.Edit->isModified());
 }
 
-TEST(NumericEdit, EscRestoresTheValueAtFocusEntryAndGoesToTheWindow)
+// Esc undoes the typing and stops there, so that the dialog does not close on it unseen; only an
+// Esc with nothing left to undo is the dialog's.
+TEST(NumericEdit, EscRestoresTheValueAtFocusEntryAndOnlyThenGoesToTheWindow)
 {
   TEditWindow<TDruxNumericEdit> w;
   ASSERT_TRUE(w.Show());
@@ -201,9 +203,15 @@ TEST(NumericEdit, EscRestoresTheValueAtFocusEntryAndGoesToTheWindow)
 
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(w.Edit, &esc);
-  EXPECT_FALSE(esc.isAccepted()) << "Esc still reaches the dialog";
+  EXPECT_TRUE(esc.isAccepted()) << "the Esc that undid the typing stays with the edit";
   EXPECT_EQ(Marked(*w.Edit), "[12.50]");
   EXPECT_EQ(w.Edit->GetValue(), 12.5);
+  EXPECT_FALSE(w.Edit->isModified());
+
+  QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(w.Edit, &again);
+  EXPECT_FALSE(again.isAccepted()) << "with nothing to undo Esc reaches the dialog";
+  EXPECT_EQ(w.Edit->text(), "12.50");
 
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   QApplication::sendEvent(w.Edit, &enter);
