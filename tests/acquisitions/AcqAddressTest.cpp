@@ -357,6 +357,9 @@ TEST_F(AcqAddressTest, EveryWayOutWithChangesAsksWhetherToSave)
           EXPECT_EQ(form.LibraryNameEdit->text(), "Bindery");
           Scripted().AnswerMessage(mrNo);
           form.CancelBtn->click();
+          EXPECT_FALSE(form.isVisible());
+          // The question of this close is not the next way out's.
+          Scripted().ClearRequests();
         }
       });
       EXPECT_EQ(Rows("select LIBRARY_NAME from ACQ_ADDRESS where INTERNAL_LIBRARY_ID = 9003"),
@@ -519,6 +522,7 @@ TEST_F(AcqAddressTest, AFailedSaveIsUndoneToldAndKeepsEveryEdit)
       form.CancelBtn->click();
       EXPECT_EQ(Scripted().Messages(),
                 !stored && point.ErrorCode != 3113 ? QStringList({unsavedChanges}) : QStringList());
+      Scripted().ClearRequests();
     });
   });
 }
