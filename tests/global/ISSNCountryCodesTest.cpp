@@ -120,6 +120,7 @@ TEST_F(ISSNCountryCodesTest, ADeleteWaitsForEitherSaveAndAFailedOneLeavesTheRowA
        [](TISSNCountryCodes &dlg) {
          Scripted().AnswerMessage(mrYes); // exit without saving
          dlg.CancelButton->click();
+         Scripted().ClearRequests();
        },
        5},
       {"Save", [](TISSNCountryCodes &dlg) { dlg.SaveButton->click(); }, 4},
