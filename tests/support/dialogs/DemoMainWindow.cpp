@@ -187,6 +187,13 @@ bool TDemoMainWindowTest::addOnNode(const QString &key, const QString &id, std::
   return runOnNode(key, id, true, std::move(drive));
 }
 
+TModalResult testsupport::LeaveUnsaved(const Request &request)
+{
+  if (request.text == DialogText::ExitWithoutSaving)
+    return mrYes;
+  return (request.buttons & mbNo) ? mrNo : mrOk;
+}
+
 void TDemoMainWindowTest::closeLeftOpen(TForm &form)
 {
   const auto previous = Scripted().UnscriptedMessageAnswer();

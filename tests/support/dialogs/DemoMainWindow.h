@@ -14,6 +14,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace testsupport {
+struct Request;
+// How a person who leaves a dialog storing nothing answers its question: Yes to exit without saving
+// his changes, No where No is offered (do not save, do not go on), else OK. For the checks that close
+// every dialog they opened.
+TModalResult LeaveUnsaved(const Request &request);
+} // namespace testsupport
+
 class TDemoMainWindowTest : public testing::Test {
 public:
   static const QString DbPassword;
