@@ -489,12 +489,14 @@ void TDruxCurrencyEdit::KeyDown(int &Key, Qt::KeyboardModifiers)
     break;
   case Qt::Key_Escape: {
     // Escape undoes what was typed since the focus came, and only that: the next one, with nothing
-    // left to undo, is the window's (which would otherwise close on the typing unseen).
-    const QString shown = text();
+    // left to undo, is the window's (which would otherwise close on the typing unseen). What was
+    // typed before the focus came stays typed.
+    if (text() == FFocusText)
+      break;
     SetValue(FPreviousValue);
+    setModified(FFocusTyped);
     selectAll();
-    if (text() != shown)
-      Key = 0;
+    Key = 0;
     break;
   }
   default:
@@ -612,6 +614,8 @@ void TDruxCurrencyEdit::focusInEvent(QFocusEvent *e)
     return;
   FPreviousValue = FValue;
   showFormatted();
+  FFocusText = text();
+  FFocusTyped = isModified();
   selectAll();
 }
 

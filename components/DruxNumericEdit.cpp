@@ -309,12 +309,14 @@ void TDruxNumericEdit::KeyDown(int &Key, Qt::KeyboardModifiers)
     break;
   case Qt::Key_Escape: {
     // Escape undoes what was typed since the focus came, and only that: the next one, with nothing
-    // left to undo, is the window's (which would otherwise close on the typing unseen).
-    const QString shown = text();
+    // left to undo, is the window's (which would otherwise close on the typing unseen). What was
+    // typed before the focus came stays typed.
+    if (text() == FFocusText)
+      break;
     SetValue(FSavedValue);
+    setModified(FFocusTyped);
     selectAll();
-    if (text() != shown)
-      Key = 0;
+    Key = 0;
     break;
   }
   default:
@@ -399,6 +401,8 @@ void TDruxNumericEdit::focusInEvent(QFocusEvent *e)
   FRefusingFraction = false;
   FSavedValue = GetValue();
   showFormatted();
+  FFocusText = text();
+  FFocusTyped = isModified();
   selectAll();
 }
 

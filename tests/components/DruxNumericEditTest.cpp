@@ -217,6 +217,17 @@ TEST(NumericEdit, EscRestoresTheValueAtFocusEntryAndOnlyThenGoesToTheWindow)
   QApplication::sendEvent(w.Edit, &enter);
   EXPECT_FALSE(enter.isAccepted()) << "Enter reaches the dialog's default button";
   EXPECT_EQ(w.Edit->text(), "12.50");
+
+  // Typed, left and come back to: nothing was typed since the focus came, so Esc is the dialog's,
+  // and what was typed before stays the person's typing, which the dialog asks about.
+  QTest::keyClick(w.Edit, '7');
+  w.Leave();
+  w.Enter();
+  QKeyEvent later(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(w.Edit, &later);
+  EXPECT_FALSE(later.isAccepted());
+  EXPECT_EQ(w.Edit->GetValue(), 7);
+  EXPECT_TRUE(w.Edit->isModified());
 }
 
 TEST(NumericEdit, ReadOnlyKeepsItsText)
