@@ -310,8 +310,8 @@ void TDruxNumericEdit::KeyDown(int &Key, Qt::KeyboardModifiers)
   case Qt::Key_Escape: {
     // Escape undoes what was typed since the focus came, and only that: the next one, with nothing
     // left to undo, is the window's (which would otherwise close on the typing unseen). What was
-    // typed before the focus came stays typed.
-    if (text() == FFocusText)
+    // typed before the focus came stays typed; a text the program set is nothing to undo.
+    if (!isModified() || text() == FFocusText)
       break;
     SetValue(FSavedValue);
     setModified(FFocusTyped);
