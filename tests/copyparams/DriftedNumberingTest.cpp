@@ -233,35 +233,66 @@ TEST_F(DriftedNumberingTest, RowsChargingAFundAccountChargeTheTargetsAccountOfTh
   }
 }
 
-// Both databases hold the same patterns under the same ids, so they numbered the table alike; then
-// each gave its next id to a new pattern of its own, which a location of the target chooses. The
-// copy takes the source's row of that id for the same record renamed: the target's location then
-// chooses the source's pattern with the target's timetable. Nothing in either database tells the
-// two apart, so the report at least names the id whose records differ in name.
+// Both databases hold the same records of a table under the same ids, so they numbered it alike;
+// then each drew its next id for a new record of its own, which a row of the target chooses. The
+// copy takes the source's row of that id for the same record renamed: the target's row then
+// chooses the source's record. Nothing in either database tells the two apart, so the report at
+// least names the id whose records differ in name, as it does where the numbering is undecided.
 TEST_F(DriftedNumberingTest, ARecordOfTheSameIdUnderAnotherNameIsToldInATableNumberedAlike)
 {
-  const QStringList common = {
-      "insert into LOCATION (LOCATION_ID, NAME) values (20000, 'Stacks')",
-      "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Day')",
-      "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (2, 'Night')"};
-  FSource.Execute(common +
-                  QStringList{"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (3, 'Weekend')"});
-  FTarget.Execute(common + QStringList{
-                               "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (3, 'Holiday')",
-                               "insert into LOCATION_VALUES (LOCATION_ID, ASR_PROCESS_PATTERN) values (20000, 3)"});
-  copy(TableCopy(QStringLiteral("ASR Processing Patterns"), QStringLiteral("ASR_PROCESSING_PATTERN")));
-
-  const QStringList chosen = target("select p.PATTERN_NAME from LOCATION_VALUES v, ASR_PROCESSING_PATTERN p where "
-                                    "p.PATTERN_ID = v.ASR_PROCESS_PATTERN");
-  if (chosen != QStringList{"Holiday"}) {
-    const QStringList lines = blue();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const QString &line) {
-                              return line.contains(QLatin1String("ASR_PROCESSING_PATTERN")) &&
-                                     line.contains(QLatin1String("Holiday"));
-                            }))
-        << "the location chooses " << chosen.join(", ").toStdString() << "\n"
-        << FForm.Report.PageLines().join("\n").toStdString();
+  const struct {
+    const char *table;
+    QStringList common;
+    const char *source;
+    QStringList target;
+    const char *chosen;
+    const char *targets;
+    // What the case leaves in both databases, deleted after it.
+    QStringList clear;
+  } cases[] = {
+      {"ASR_PROCESSING_PATTERN",
+       {"insert into LOCATION (LOCATION_ID, NAME) values (20000, 'Stacks')",
+        "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Day')",
+        "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (2, 'Night')"},
+       "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (3, 'Weekend')",
+       {"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (3, 'Holiday')",
+        "insert into LOCATION_VALUES (LOCATION_ID, ASR_PROCESS_PATTERN) values (20000, 3)"},
+       "select p.PATTERN_NAME from LOCATION_VALUES v, ASR_PROCESSING_PATTERN p where p.PATTERN_ID = "
+       "v.ASR_PROCESS_PATTERN",
+       "Holiday",
+       {"delete from LOCATION_VALUES", "delete from ASR_PROCESSING_PATTERN", "delete from LOCATION"}},
+      {"CLOSED_DATE_CATEGORY",
+       {"insert into CALENDAR (CALENDAR_ID, NAME) values (1, 'Main')",
+        "insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME) values (1, 'Christmas')",
+        "insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME) values (2, 'Easter')"},
+       "insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME) values (3, 'Holiday')",
+       {"insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME) values (3, 'Strike')",
+        "insert into CALENDAR_CLOSED_DATE (CALENDAR_ID, CATEGORY_ID) values (1, 3)"},
+       "select c.NAME from CALENDAR_CLOSED_DATE d, CLOSED_DATE_CATEGORY c where c.CATEGORY_ID = d.CATEGORY_ID",
+       "Strike",
+       {"delete from CALENDAR_CLOSED_DATE", "delete from CLOSED_DATE_CATEGORY", "delete from CALENDAR"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.table);
+    FSource.Execute(c.common + QStringList{QString::fromLatin1(c.source)});
+    FTarget.Execute(c.common + c.target);
+    FForm.Report.Restart();
+    FForm.Numbering.Clear();
+    copy(TableCopy(QString::fromLatin1(c.table), QString::fromLatin1(c.table)));
+    const QStringList chosen = target(c.chosen);
+    if (chosen != QStringList{QString::fromLatin1(c.targets)}) {
+      const QStringList lines = blue();
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                              [&c](const QString &line) {
+                                return line.contains(QLatin1String(c.table)) &&
+                                       line.contains(QLatin1String(c.targets));
+                              }))
+          << "the target's row chooses " << chosen.join(", ").toStdString() << "\n"
+          << FForm.Report.PageLines().join("\n").toStdString();
+    }
+    FTargetSession.Rollback();
+    FSource.Execute(c.clear);
+    FTarget.Execute(c.clear);
   }
 }
 
