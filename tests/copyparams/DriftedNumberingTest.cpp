@@ -75,12 +75,11 @@ protected:
 // target's ids.
 TEST_F(DriftedNumberingTest, GroupsWrittenUnderTheSourcesIdsLeaveTheTargetsTemplatesAndUsersOnTheirGroups)
 {
-  FSource.Execute(
-      {"insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP) values (1, 'Administrators', 0)",
-       "insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP) values (2, 'Cataloguers', 0)",
-       "insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP) values (3, 'Circulation', 0)",
-       "insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP) values (5, 'ann', 1)",
-       "insert into USER_GROUPS (USER_ID, GROUP_ID) values (5, 1)"});
+  FSource.Execute({"insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP) values (1, 'Administrators', 0)",
+                   "insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP) values (2, 'Cataloguers', 0)",
+                   "insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP) values (3, 'Circulation', 0)",
+                   "insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP) values (5, 'ann', 1)",
+                   "insert into USER_GROUPS (USER_ID, GROUP_ID) values (5, 1)"});
   FTarget.Execute(
       {"insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP) values (1, 'Administrators', 0)",
        "insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP) values (2, 'Circulation', 0)",
@@ -122,19 +121,22 @@ TEST_F(DriftedNumberingTest, GroupsWrittenUnderTheSourcesIdsLeaveTheTargetsTempl
     expectNamed(c.sql, c.rows, c.table);
   }
   // The template of the group the source lacks: its group stays, or the report says it went.
-  const QStringList orders = target("select count(*) from USER_GROUP_TEMPLATE l, GROUPS g where l.TEMPLATE_ID = 2 "
-                                    "and g.GROUP_ID = l.GROUP_ID and g.GROUP_NAME = 'Acquisitions'");
+  const QStringList orders =
+      target("select count(*) from USER_GROUP_TEMPLATE l, GROUPS g where l.TEMPLATE_ID = 2 "
+             "and g.GROUP_ID = l.GROUP_ID and g.GROUP_NAME = 'Acquisitions'");
   EXPECT_TRUE(orders == QStringList{"1"} || told("USER_GROUP_TEMPLATE")) << blue().join("\n").toStdString();
   // No template or user names a group that is gone without the report saying so.
-  for (const char *column : {"USER_TEMPLATE.PRIMARY_GROUP", "USER_GROUP_TEMPLATE.GROUP_ID", "USERS.PRIMARY_GROUP"}) {
+  for (const char *column :
+       {"USER_TEMPLATE.PRIMARY_GROUP", "USER_GROUP_TEMPLATE.GROUP_ID", "USERS.PRIMARY_GROUP"}) {
     SCOPED_TRACE(column);
     const QString table = QString::fromLatin1(column).section(u'.', 0, 0);
     const QString name = QString::fromLatin1(column).section(u'.', 1);
-    const QStringList gone = Rows(
-        FTargetSession, QStringLiteral("select %2 from %1 where %2 <> 0 and %2 not in (select GROUP_ID from GROUPS)")
-                            .arg(table, name));
-    EXPECT_TRUE(gone.isEmpty() || told(table.toLatin1().constData()))
-        << gone.join(", ").toStdString() << "\n" << blue().join("\n").toStdString();
+    const QStringList gone =
+        Rows(FTargetSession,
+             QStringLiteral("select %2 from %1 where %2 <> 0 and %2 not in (select GROUP_ID from GROUPS)")
+                 .arg(table, name));
+    EXPECT_TRUE(gone.isEmpty() || told(table.toLatin1().constData())) << gone.join(", ").toStdString() << "\n"
+                                                                      << blue().join("\n").toStdString();
   }
 }
 
@@ -184,24 +186,25 @@ TEST_F(DriftedNumberingTest, RowsChargingAFundAccountChargeTheTargetsAccountOfTh
   const QStringList common = {
       "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (1, 'MAIN')",
       "insert into FISCAL_YEAR (FISCAL_YEAR_ID, INSTITUTION_ID, FISCAL_YEAR) values (1, 1, '2026')"};
-  FSource.Execute(common +
-                  QStringList{"insert into FUND_ACCOUNT (INTERNAL_ACCT_ID, ACCOUNT_NAME, FISCAL_YEAR_ID) values "
-                              "(10, 'Books', 1)",
-                              "insert into FUND_ACCOUNT (INTERNAL_ACCT_ID, ACCOUNT_NAME, FISCAL_YEAR_ID) values "
-                              "(11, 'Serials', 1)",
-                              "insert into DISTRIBUTION_GROUP (GROUP_ID, INSTITUTION_ID, GROUP_NAME) values (1, "
-                              "1, 'Main')",
-                              "insert into DISTRIBUTION_GROUP_ACCOUNT (GROUP_ID, INTERNAL_ACCT_ID, PERCENT) "
-                              "values (1, 10, 100)",
-                              "insert into INVOICE_FEE_TYPE (INTERNAL_FEE_ID, IS_HEADER_FEE, INSTITUTION_ID, "
-                              "DESCRIPTION, INTERNAL_ACCT_ID) values (100, 1, 1, 'Freight', 10)",
-                              "insert into INVOICE_TAX_TYPE (TAX_ID, INSTITUTION_ID, TAX_NAME, INTERNAL_ACCT_ID) "
-                              "values (1, 1, 'VAT', 11)"});
-  FTarget.Execute(common +
-                  QStringList{"insert into FUND_ACCOUNT (INTERNAL_ACCT_ID, ACCOUNT_NAME, FISCAL_YEAR_ID) values "
-                              "(10, 'Serials', 1)",
-                              "insert into FUND_ACCOUNT (INTERNAL_ACCT_ID, ACCOUNT_NAME, FISCAL_YEAR_ID) values "
-                              "(11, 'Books', 1)"});
+  FSource.Execute(
+      common +
+      QStringList{"insert into FUND_ACCOUNT (INTERNAL_ACCT_ID, ACCOUNT_NAME, FISCAL_YEAR_ID) values "
+                  "(10, 'Books', 1)",
+                  "insert into FUND_ACCOUNT (INTERNAL_ACCT_ID, ACCOUNT_NAME, FISCAL_YEAR_ID) values "
+                  "(11, 'Serials', 1)",
+                  "insert into DISTRIBUTION_GROUP (GROUP_ID, INSTITUTION_ID, GROUP_NAME) values (1, "
+                  "1, 'Main')",
+                  "insert into DISTRIBUTION_GROUP_ACCOUNT (GROUP_ID, INTERNAL_ACCT_ID, PERCENT) "
+                  "values (1, 10, 100)",
+                  "insert into INVOICE_FEE_TYPE (INTERNAL_FEE_ID, IS_HEADER_FEE, INSTITUTION_ID, "
+                  "DESCRIPTION, INTERNAL_ACCT_ID) values (100, 1, 1, 'Freight', 10)",
+                  "insert into INVOICE_TAX_TYPE (TAX_ID, INSTITUTION_ID, TAX_NAME, INTERNAL_ACCT_ID) "
+                  "values (1, 1, 'VAT', 11)"});
+  FTarget.Execute(
+      common + QStringList{"insert into FUND_ACCOUNT (INTERNAL_ACCT_ID, ACCOUNT_NAME, FISCAL_YEAR_ID) values "
+                           "(10, 'Serials', 1)",
+                           "insert into FUND_ACCOUNT (INTERNAL_ACCT_ID, ACCOUNT_NAME, FISCAL_YEAR_ID) values "
+                           "(11, 'Books', 1)"});
   const struct {
     const char *name;
     TCPCopy copy;
@@ -209,16 +212,21 @@ TEST_F(DriftedNumberingTest, RowsChargingAFundAccountChargeTheTargetsAccountOfTh
     const char *sql;
     QStringList rows;
   } cases[] = {
-      {"Distribution Groups", FamilyCopy<TCPDistributionGroups>(), "DISTRIBUTION_GROUP_ACCOUNT",
+      {"Distribution Groups",
+       FamilyCopy<TCPDistributionGroups>(),
+       "DISTRIBUTION_GROUP_ACCOUNT",
        "select g.GROUP_NAME, a.ACCOUNT_NAME from DISTRIBUTION_GROUP g, DISTRIBUTION_GROUP_ACCOUNT d, "
        "FUND_ACCOUNT a where d.GROUP_ID = g.GROUP_ID and a.INTERNAL_ACCT_ID = d.INTERNAL_ACCT_ID",
        {"Main|Books"}},
-      {"Invoice Fees", TableCopy(QStringLiteral("Invoice Fees"), QStringLiteral("Invoice_Fee_Type")),
+      {"Invoice Fees",
+       TableCopy(QStringLiteral("Invoice Fees"), QStringLiteral("Invoice_Fee_Type")),
        "INVOICE_FEE_TYPE",
        "select f.DESCRIPTION, a.ACCOUNT_NAME from INVOICE_FEE_TYPE f, FUND_ACCOUNT a where "
        "a.INTERNAL_ACCT_ID = f.INTERNAL_ACCT_ID",
        {"Freight|Books"}},
-      {"Taxes", FamilyCopy<TCPTaxes>(), "INVOICE_TAX_TYPE",
+      {"Taxes",
+       FamilyCopy<TCPTaxes>(),
+       "INVOICE_TAX_TYPE",
        "select t.TAX_NAME, a.ACCOUNT_NAME from INVOICE_TAX_TYPE t, FUND_ACCOUNT a where a.INTERNAL_ACCT_ID = "
        "t.INTERNAL_ACCT_ID",
        {"VAT|Serials"}},
@@ -268,7 +276,8 @@ TEST_F(DriftedNumberingTest, ARecordOfTheSameIdUnderAnotherNameIsToldInATableNum
        "insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME) values (3, 'Holiday')",
        {"insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME) values (3, 'Strike')",
         "insert into CALENDAR_CLOSED_DATE (CALENDAR_ID, CATEGORY_ID) values (1, 3)"},
-       "select c.NAME from CALENDAR_CLOSED_DATE d, CLOSED_DATE_CATEGORY c where c.CATEGORY_ID = d.CATEGORY_ID",
+       "select c.NAME from CALENDAR_CLOSED_DATE d, CLOSED_DATE_CATEGORY c where c.CATEGORY_ID = "
+       "d.CATEGORY_ID",
        "Strike",
        {"delete from CALENDAR_CLOSED_DATE", "delete from CLOSED_DATE_CATEGORY", "delete from CALENDAR"}},
   };
@@ -315,17 +324,21 @@ TEST_F(DriftedNumberingTest, RowsOfAnInstitutionGoToTheTargetsInstitutionOfTheSa
   } cases[] = {
       {"a system parameter of each institution",
        SystemToggleCopy(QStringLiteral("Check-in Location Default"), 166),
-       {"insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE) values (1, 166, 1, 1)",
-        "insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE) values (2, 166, 2, 0)"},
+       {"insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE) values (1, 166, "
+        "1, 1)",
+        "insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE) values (2, 166, "
+        "2, 0)"},
        "SYSTEM_TOGGLE",
-       "select i.INSTITUTION_SYMBOL, t.TOGGLE_VALUE from SYSTEM_TOGGLE t, INSTITUTION i where i.INSTITUTION_ID = "
+       "select i.INSTITUTION_SYMBOL, t.TOGGLE_VALUE from SYSTEM_TOGGLE t, INSTITUTION i where "
+       "i.INSTITUTION_ID = "
        "t.INSTITUTION_ID and t.PARAMETER_ID = 166 order by 1",
        {"BRANCH|0", "MAIN|1"}},
       {"Closed Dates",
        TableCopy(QStringLiteral("Closed Dates Categories"), QStringLiteral("CLOSED_DATE_CATEGORY")),
        {"insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME, INSTITUTION_ID) values (1, 'Strike', 1)"},
        "CLOSED_DATE_CATEGORY",
-       "select c.NAME, i.INSTITUTION_SYMBOL from CLOSED_DATE_CATEGORY c, INSTITUTION i where i.INSTITUTION_ID = "
+       "select c.NAME, i.INSTITUTION_SYMBOL from CLOSED_DATE_CATEGORY c, INSTITUTION i where "
+       "i.INSTITUTION_ID = "
        "c.INSTITUTION_ID",
        {"Strike|MAIN"}},
       {"Request Groups",
@@ -346,7 +359,8 @@ TEST_F(DriftedNumberingTest, RowsOfAnInstitutionGoToTheTargetsInstitutionOfTheSa
        TableCopy(QStringLiteral("Fiscal Years"), QStringLiteral("Fiscal_Year")),
        {"insert into FISCAL_YEAR (FISCAL_YEAR_ID, INSTITUTION_ID, FISCAL_YEAR) values (1, 1, '2026')"},
        "FISCAL_YEAR",
-       "select f.FISCAL_YEAR, i.INSTITUTION_SYMBOL from FISCAL_YEAR f, INSTITUTION i where i.INSTITUTION_ID = "
+       "select f.FISCAL_YEAR, i.INSTITUTION_SYMBOL from FISCAL_YEAR f, INSTITUTION i where i.INSTITUTION_ID "
+       "= "
        "f.INSTITUTION_ID",
        {"2026|MAIN"}},
       {"Users & Groups",
@@ -368,4 +382,32 @@ TEST_F(DriftedNumberingTest, RowsOfAnInstitutionGoToTheTargetsInstitutionOfTheSa
     FTargetSession.Rollback();
     FSource.Execute({QStringLiteral("delete from ") + QLatin1String(c.table)});
   }
+}
+
+// The source's group of an institution the target lacks is refused; a user of that group the copy
+// writes names the group as his primary group, which the target then does not hold, or the report
+// says so.
+TEST_F(DriftedNumberingTest, AUserOfARefusedGroupNamesAStoredGroupOrTheReportSaysSo)
+{
+  FSource.Execute(
+      {"insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (1, 'MAIN')",
+       "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (2, 'BRANCH')",
+       "insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, INSTITUTION_ID) values (1, 'Staff', 0, 1)",
+       "insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, INSTITUTION_ID) values (2, 'Branch staff', "
+       "0, 2)",
+       "insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP) values (5, 'bob', 2)"});
+  FTarget.Execute({"insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL) values (1, 'MAIN')"});
+  FForm.UseDefaultUserId = false;
+  copy(FamilyCopy<TCPUsersGroups>());
+
+  const QStringList gone = target("select USER_NAME, PRIMARY_GROUP from USERS where PRIMARY_GROUP <> 0 and "
+                                  "PRIMARY_GROUP not in (select GROUP_ID from GROUPS)");
+  const QStringList lines = blue();
+  EXPECT_TRUE(gone.isEmpty() || std::any_of(lines.begin(), lines.end(),
+                                            [](const QString &line) {
+                                              return line.contains(QLatin1String("USERS")) &&
+                                                     line.contains(QLatin1String("PRIMARY_GROUP"));
+                                            }))
+      << gone.join(", ").toStdString() << "\n"
+      << lines.join("\n").toStdString();
 }
