@@ -154,6 +154,8 @@ const std::vector<TCPReference> &unkeyedReferences()
     add("USERS", "PRIMARY_GROUP", "GROUPS", "GROUP_ID", "0");
     add("USER_TEMPLATE", "PRIMARY_GROUP", "GROUPS", "GROUP_ID", "0");
     add("GROUPS", "PRIMARY_GROUP", "GROUPS", "GROUP_ID", "0");
+    // A fund account's parent account.
+    add("FUND_ACCOUNT", "PARENT_INTER_ACCT_ID", "FUND_ACCOUNT", "INTERNAL_ACCT_ID", "NULL");
     return list;
   }();
   return references;
@@ -218,6 +220,11 @@ QString CopyKeyText(const QVariant &value)
 QStringList TCPNumbering::Identity(const QString &tableName)
 {
   return identities().value(bareName(tableName));
+}
+
+const std::vector<TCPReference> &TCPNumbering::UnkeyedReferences()
+{
+  return unkeyedReferences();
 }
 
 void TCPNumbering::Clear()

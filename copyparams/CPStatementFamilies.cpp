@@ -128,10 +128,11 @@ void TCPUsersGroups::CopySteps()
     QString groupName;
   };
   std::vector<TTemplateGroup> templateGroups;
-  setStatement(*TargetQuery,
-               QStringLiteral("select l.TEMPLATE_ID, l.GROUP_ID, (select t.TEMPLATE_NAME from USER_TEMPLATE t where "
-                              "t.TEMPLATE_ID = l.TEMPLATE_ID) TEMPLATE_NAME, (select g.GROUP_NAME from GROUPS g "
-                              "where g.GROUP_ID = l.GROUP_ID) GROUP_NAME from USER_GROUP_TEMPLATE l"));
+  setStatement(
+      *TargetQuery,
+      QStringLiteral("select l.TEMPLATE_ID, l.GROUP_ID, (select t.TEMPLATE_NAME from USER_TEMPLATE t where "
+                     "t.TEMPLATE_ID = l.TEMPLATE_ID) TEMPLATE_NAME, (select g.GROUP_NAME from GROUPS g "
+                     "where g.GROUP_ID = l.GROUP_ID) GROUP_NAME from USER_GROUP_TEMPLATE l"));
   for (TargetQuery->Execute(); !TargetQuery->Eof(); TargetQuery->Next())
     templateGroups.push_back({TargetQuery->FieldAsInteger(QStringLiteral("TEMPLATE_ID")),
                               TargetQuery->FieldAsInteger(QStringLiteral("GROUP_ID")),
@@ -191,8 +192,8 @@ void TCPUsersGroups::clearGoneGroups()
     const QString gone = QStringLiteral(" where PRIMARY_GROUP <> 0 and PRIMARY_GROUP not in (select "
                                         "GROUP_ID from GROUPS)");
     setStatement(*TargetQuery, QStringLiteral("select %1, %2, PRIMARY_GROUP from %3")
-                                   .arg(QLatin1String(namer.key), QLatin1String(namer.name),
-                                        QLatin1String(namer.table)) +
+                                       .arg(QLatin1String(namer.key), QLatin1String(namer.name),
+                                            QLatin1String(namer.table)) +
                                    gone + QStringLiteral(" order by 1"));
     QStringList names;
     for (TargetQuery->Execute(); !TargetQuery->Eof(); TargetQuery->Next())

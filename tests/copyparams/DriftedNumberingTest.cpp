@@ -50,17 +50,10 @@ protected:
       return line.contains(QLatin1String(table), Qt::CaseInsensitive);
     });
   }
-  // The rows the query reads, each naming a record by its identity: as expected, or, where the
-  // copy could not keep the record named, no row and a blue line naming the table.
-  void expectNamed(const char *sql, const QStringList &expected, const char *table)
+  // The rows the query reads, each naming a record by its identity.
+  void expectNamed(const char *sql, const QStringList &expected)
   {
-    const QStringList rows = target(sql);
-    if (rows == expected)
-      return;
-    EXPECT_TRUE(rows.isEmpty() && told(table))
-        << sql << "\n  read: " << rows.join(", ").toStdString()
-        << "\n  expected: " << expected.join(", ").toStdString() << "\n  blue lines:\n"
-        << blue().join("\n").toStdString();
+    EXPECT_EQ(target(sql), expected) << sql << "\n  blue lines:\n" << blue().join("\n").toStdString();
   }
 
   TMainDM FModule;
@@ -118,25 +111,33 @@ TEST_F(DriftedNumberingTest, GroupsWrittenUnderTheSourcesIdsLeaveTheTargetsTempl
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.table);
-    expectNamed(c.sql, c.rows, c.table);
+    expectNamed(c.sql, c.rows);
   }
-  // The template of the group the source lacks: its group stays, or the report says it went.
-  const QStringList orders =
-      target("select count(*) from USER_GROUP_TEMPLATE l, GROUPS g where l.TEMPLATE_ID = 2 "
-             "and g.GROUP_ID = l.GROUP_ID and g.GROUP_NAME = 'Acquisitions'");
-  EXPECT_TRUE(orders == QStringList{"1"} || told("USER_GROUP_TEMPLATE")) << blue().join("\n").toStdString();
-  // No template or user names a group that is gone without the report saying so.
+  // The template of the group the source lacks: its link and its primary group went with the
+  // group, and the report says so.
+  EXPECT_EQ(target("select count(*) from USER_GROUP_TEMPLATE where TEMPLATE_ID = 2"), QStringList{"0"});
+  EXPECT_EQ(target("select PRIMARY_GROUP from USER_TEMPLATE where TEMPLATE_ID = 2"), QStringList{"0"});
+  for (const char *table : {"USER_GROUP_TEMPLATE", "USER_TEMPLATE"}) {
+    const QStringList lines = blue();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [table](const QString &line) {
+                              return line.contains(QLatin1String(table)) &&
+                                     line.contains(QLatin1String("Orders"));
+                            }))
+        << table << "\n"
+        << lines.join("\n").toStdString();
+  }
+  // No template, link or user names a group that is gone.
   for (const char *column :
        {"USER_TEMPLATE.PRIMARY_GROUP", "USER_GROUP_TEMPLATE.GROUP_ID", "USERS.PRIMARY_GROUP"}) {
     SCOPED_TRACE(column);
     const QString table = QString::fromLatin1(column).section(u'.', 0, 0);
     const QString name = QString::fromLatin1(column).section(u'.', 1);
-    const QStringList gone =
+    EXPECT_EQ(
         Rows(FTargetSession,
              QStringLiteral("select %2 from %1 where %2 <> 0 and %2 not in (select GROUP_ID from GROUPS)")
-                 .arg(table, name));
-    EXPECT_TRUE(gone.isEmpty() || told(table.toLatin1().constData())) << gone.join(", ").toStdString() << "\n"
-                                                                      << blue().join("\n").toStdString();
+                 .arg(table, name)),
+        QStringList());
   }
 }
 
@@ -170,10 +171,10 @@ TEST_F(DriftedNumberingTest, RecordStatesNumberedApartLeaveTheTargetsRecordsInTh
     copy(c.copy);
     expectNamed("select r.RECORD_ID, s.NAME from STATE_RECORD_BIBLIOGRAPHIC r, RECORD_STATE s where "
                 "s.STATE_ID = r.STATE_ID order by 1",
-                {"100|Withdrawn", "101|Approved"}, "STATE_RECORD_BIBLIOGRAPHIC");
+                {"100|Withdrawn", "101|Approved"});
     expectNamed("select r.RECORD_ID, s.NAME from STATE_RECORD_PATRON r, RECORD_STATE s where s.STATE_ID = "
                 "r.STATE_ID",
-                {"200|Withdrawn"}, "STATE_RECORD_PATRON");
+                {"200|Withdrawn"});
     FTargetSession.Rollback();
   }
 }
@@ -236,7 +237,7 @@ TEST_F(DriftedNumberingTest, RowsChargingAFundAccountChargeTheTargetsAccountOfTh
     FForm.Report.Restart();
     FForm.Numbering.Clear();
     copy(c.copy);
-    expectNamed(c.sql, c.rows, c.table);
+    expectNamed(c.sql, c.rows);
     FTargetSession.Rollback();
   }
 }
@@ -288,17 +289,15 @@ TEST_F(DriftedNumberingTest, ARecordOfTheSameIdUnderAnotherNameIsToldInATableNum
     FForm.Report.Restart();
     FForm.Numbering.Clear();
     copy(TableCopy(QString::fromLatin1(c.table), QString::fromLatin1(c.table)));
-    const QStringList chosen = target(c.chosen);
-    if (chosen != QStringList{QString::fromLatin1(c.targets)}) {
-      const QStringList lines = blue();
-      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                              [&c](const QString &line) {
-                                return line.contains(QLatin1String(c.table)) &&
-                                       line.contains(QLatin1String(c.targets));
-                              }))
-          << "the target's row chooses " << chosen.join(", ").toStdString() << "\n"
-          << FForm.Report.PageLines().join("\n").toStdString();
-    }
+    // A row of the same id is the same record: the target's row chooses the source's record, and
+    // the report names the id with both names.
+    EXPECT_EQ(target(c.chosen), QStringList{QString::fromLatin1(c.source).section(u'\'', 1, 1)});
+    const QStringList lines = blue();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&c](const QString &line) {
+      return line.contains(QLatin1String(c.table)) &&
+             line.contains(QLatin1String(" 3 of the same id differ in ")) &&
+             line.contains(QLatin1String(c.targets));
+    })) << FForm.Report.PageLines().join("\n").toStdString();
     FTargetSession.Rollback();
     FSource.Execute(c.clear);
     FTarget.Execute(c.clear);
@@ -378,7 +377,7 @@ TEST_F(DriftedNumberingTest, RowsOfAnInstitutionGoToTheTargetsInstitutionOfTheSa
     FForm.Report.Restart();
     FForm.Numbering.Clear();
     copy(c.copy);
-    expectNamed(c.sql, c.rows, c.table);
+    expectNamed(c.sql, c.rows);
     FTargetSession.Rollback();
     FSource.Execute({QStringLiteral("delete from ") + QLatin1String(c.table)});
   }
@@ -400,14 +399,12 @@ TEST_F(DriftedNumberingTest, AUserOfARefusedGroupNamesAStoredGroupOrTheReportSay
   FForm.UseDefaultUserId = false;
   copy(FamilyCopy<TCPUsersGroups>());
 
-  const QStringList gone = target("select USER_NAME, PRIMARY_GROUP from USERS where PRIMARY_GROUP <> 0 and "
-                                  "PRIMARY_GROUP not in (select GROUP_ID from GROUPS)");
+  // bob names none, and the report says which group he named.
+  EXPECT_EQ(target("select USER_NAME, PRIMARY_GROUP from USERS where USER_NAME = 'bob'"),
+            QStringList{"bob|0"});
   const QStringList lines = blue();
-  EXPECT_TRUE(gone.isEmpty() || std::any_of(lines.begin(), lines.end(),
-                                            [](const QString &line) {
-                                              return line.contains(QLatin1String("USERS")) &&
-                                                     line.contains(QLatin1String("PRIMARY_GROUP"));
-                                            }))
-      << gone.join(", ").toStdString() << "\n"
-      << lines.join("\n").toStdString();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+    return line.contains(QLatin1String("USERS")) &&
+           line.contains(QLatin1String("PRIMARY_GROUP names GROUPS 2"));
+  })) << lines.join("\n").toStdString();
 }
