@@ -560,12 +560,19 @@ protected:
         continue;
       const QString firstRow = QStringLiteral("%1 = (select min(%1) from %2)").arg(shape.key, table);
       QStringList renamed;
-      for (const char *name : {"NAME", "DESCRIPTION", "CODE_TEXT", "PATTERN_NAME"})
-        if (shape.textColumns.contains(QLatin1String(name))) {
+      // Its name, description or text, and the texts of its identity (a staff group's name); an
+      // institution keeps its symbol.
+      QStringList names = {"NAME", "DESCRIPTION", "CODE_TEXT", "PATTERN_NAME"};
+      for (const QString &column : shape.identity)
+        if (shape.textColumns.contains(column) && !names.contains(column) &&
+            table != QLatin1String("INSTITUTION"))
+          names << column;
+      for (const QString &name : names)
+        if (shape.textColumns.contains(name)) {
           try {
-            database.Execute({QStringLiteral("update %1 set %2 = %2 || ' 2' where %3")
-                                  .arg(table, QLatin1String(name), firstRow)});
-            renamed << QLatin1String(name);
+            database.Execute(
+                {QStringLiteral("update %1 set %2 = %2 || ' 2' where %3").arg(table, name, firstRow)});
+            renamed << name;
           } catch (const std::exception &) {
             // A text at its column's length keeps its name.
           }
