@@ -6,6 +6,7 @@
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
 #include "core/QueryHelpers.h"
+#include "core/ReadSet.h"
 #include "core/SystemParameters.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
@@ -132,7 +133,8 @@ private:
   size_t FAtSavepoint = 0;
 };
 
-TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOracleQuery(this))
+TQuarnellForm::TQuarnellForm(QWidget *owner)
+    : TForm(owner), Query(new TSafeOracleQuery(this)), FReads(new TReadSet(this))
 {
   static const bool tellsRecordsGone = (SetChangedElsewhereTeller(&TQuarnellForm::TellRecordGone), true);
   (void)tellsRecordsGone;
@@ -145,12 +147,23 @@ TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOrac
       QStringLiteral("Database connection lost. \r\nPlease contact your system administrator."));
   FContext.UserId = MainDM ? MainDM->UserId : 0;
   // Closing the dialog, however it closes, ends its pending work: what Save did not commit goes.
-  connect(this, &TForm::ModalFinished, this, [this] { DiscardPendingWork(); });
+  connect(this, &TForm::ModalFinished, this, [this] {
+    DiscardPendingWork();
+    FReads->Stop();
+  });
+}
+
+void TQuarnellForm::showEvent(QShowEvent *event)
+{
+  TForm::showEvent(event);
+  if (GetSession())
+    FReads->Start(GetSession());
 }
 
 TQuarnellForm::~TQuarnellForm()
 {
   std::erase(openForms(), this);
+  FReads->Stop();
   FPendingStatements.reset();
   FPending.reset();
   TOracleSession *session = GetSession();
@@ -173,6 +186,8 @@ void TQuarnellForm::SetContext(const TDialogContext &context)
 
 void TQuarnellForm::SetSession(TOracleSession *session)
 {
+  // What the dialog reads from now on is what its save relies on.
+  FReads->Start(session);
   Query->SetSession(session);
   for (TFrame *frame : findChildren<TFrame *>())
     if (auto *sessionFrame = dynamic_cast<ISessionFrame *>(frame))
@@ -277,7 +292,7 @@ TSaveScope &TQuarnellForm::PendingWork()
   // check then stays open with it.
   const bool ownCheck = !session->InTransaction();
   // The check's scope replays the work kept so far, so the new statements meet it.
-  FPending = std::make_unique<TSaveScope>(session);
+  FPending = std::make_unique<TSaveScope>(session, false);
   if (ownCheck) {
     FPendingStatements->Record(true);
     QMetaObject::invokeMethod(

@@ -19,6 +19,7 @@
 
 class EOracleError;
 class TOracleSession;
+class TReadSet;
 class TStatusBar;
 struct TParameter;
 
@@ -123,7 +124,12 @@ public:
   void CommitPendingWork();
   void DiscardPendingWork();
 
+  // What the dialog read while it is open, which its save compares (ReadSet.h).
+  TReadSet *Reads() const { return FReads; }
+
 protected:
+  // Shown again after it closed, the dialog notes its reads again.
+  void showEvent(QShowEvent *event) override;
   virtual void HandleConnectionLost(const Exception &error);
   virtual void HandleConstraintError(const EOracleError &error);
   virtual void HandleOracleError(const Exception &error);
@@ -144,6 +150,7 @@ private:
   // Rolls the open check of the pending work back; its statements stay pending.
   void endPendingCheck();
   TDialogContext FContext;
+  TReadSet *FReads;
   bool FModified = false;
   std::vector<std::pair<QPointer<QObject>, std::function<bool()>>> FChangedParts;
   std::unique_ptr<TSaveScope> FPending; // the open check

@@ -273,6 +273,8 @@ void TOracleSession::CountExecution()
   // A commit that could not be put on the disk is settled out of the log before anything else.
   if (FConnection && !FBroken && FConnection->LogUnsettled() && !InTransaction())
     FConnection->SettleLog();
+  if (FUncounted)
+    return;
   ++FExecutions;
   oracle::RunBeforeExecution(this, FExecutions);
   if (FExecutions != FFaultAt || FFaultAt == 0)
@@ -305,6 +307,17 @@ void TOracleSession::Commit()
     connection.EndTransaction();
     throw;
   }
+  std::function<void()> committed;
+  if (FCommitWatch) {
+    try {
+      committed = FCommitWatch();
+    } catch (...) {
+      if (InTransaction())
+        run("ROLLBACK");
+      connection.EndTransaction();
+      throw;
+    }
+  }
   try {
     run("COMMIT");
   } catch (const EOracleError &error) {
@@ -318,6 +331,8 @@ void TOracleSession::Commit()
     throw;
   }
   connection.EndTransaction();
+  if (committed)
+    committed();
 }
 
 void TOracleSession::Rollback()

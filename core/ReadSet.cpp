@@ -1,0 +1,217 @@
+#include "core/ReadSet.h"
+
+#include "core/SaveScope.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/Forms.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+// The open sets by session, in the order they started (innermost last).
+std::unordered_map<TOracleSession *, std::vector<TReadSet *>> &openSets()
+{
+  static std::unordered_map<TOracleSession *, std::vector<TReadSet *>> sets;
+  return sets;
+}
+
+int notNoted = 0;
+
+// The statement and its binds as one text: a read made again with the same binds takes the place
+// of the one before.
+QString keyOf(const TOracleQuery &query)
+{
+  QString key = query.SQL().Text();
+  for (int v = 0; v < query.VariableCount(); ++v) {
+    const QString name = query.VariableName(v);
+    const QVariant value = query.GetVariable(name);
+    QString text;
+    if (value.isNull())
+      text = QStringLiteral("null");
+    else if (value.typeId() == QMetaType::QDateTime)
+      text = value.toDateTime().toString(Qt::ISODateWithMs);
+    else if (value.typeId() == QMetaType::QVariantList)
+      text = value.toStringList().join(QLatin1Char('\x1e'));
+    else
+      text = value.toString();
+    key += QLatin1Char('\x1f') + name.toUpper() + QLatin1Char('=') + QString::number(query.VariableType(v)) +
+           QLatin1Char(':') + text;
+  }
+  return key;
+}
+
+} // namespace
+
+TReadSet::TReadSet(TForm *form) : QObject(form) {}
+
+TReadSet::~TReadSet()
+{
+  Stop();
+}
+
+bool TReadSet::Noted(const QString &sql)
+{
+  // A value drawn from a sequence or the clock differs at each read; the dictionary and the
+  // layer's own tables are no settings.
+  static const QRegularExpression notRead(
+      QStringLiteral(
+          "(?<![A-Z0-9_$#])(NEXTVAL|CURRVAL|SYSDATE|SYSTIMESTAMP|CURRENT_DATE|CURRENT_TIMESTAMP|"
+          "LOCALTIMESTAMP|DBMS_RANDOM|ALL_CONSTRAINTS|ALL_CONS_COLUMNS|ALL_TAB_COLUMNS|ALL_IND_COLUMNS|"
+          "ALL_TRIGGERS|DBA_CONSTRAINTS|PROPS\\$|V\\$SESSION|V\\$DATABASE|QUARNELL_[A-Z0-9_]*)(?![A-Z0-9_$#]"
+          ")"),
+      QRegularExpression::CaseInsensitiveOption);
+  return !notRead.match(sql).hasMatch();
+}
+
+void TReadSet::Start(TOracleSession *session)
+{
+  if (FSession == session || !session)
+    return;
+  Stop();
+  FSession = session;
+  std::vector<TReadSet *> &sets = openSets()[session];
+  sets.push_back(this);
+  if (sets.size() > 1)
+    return;
+  session->SetReadWatch([session](const TOracleQuery &query) { watch(session, query); });
+  session->SetCommitWatch([session] { return takenAgain(session); });
+}
+
+void TReadSet::Stop()
+{
+  if (!FSession)
+    return;
+  TOracleSession *session = std::exchange(FSession, nullptr);
+  const auto found = openSets().find(session);
+  if (found == openSets().end())
+    return;
+  std::erase(found->second, this);
+  if (!found->second.empty())
+    return;
+  openSets().erase(found);
+  session->SetReadWatch({});
+  session->SetCommitWatch({});
+}
+
+TReadSet::TNotNoted::TNotNoted()
+{
+  ++notNoted;
+}
+
+TReadSet::TNotNoted::~TNotNoted()
+{
+  --notNoted;
+}
+
+void TReadSet::watch(TOracleSession *session, const TOracleQuery &query)
+{
+  // Inside a transaction a query sees what the session has not committed: the save's own unit, or
+  // the check of pending work.
+  if (notNoted || session->InTransaction() || !Noted(query.SQL().Text()))
+    return;
+  const auto found = openSets().find(session);
+  if (found == openSets().end() || found->second.empty())
+    return;
+  const QString key = keyOf(query);
+  const QByteArray digest = query.ResultDigest();
+  std::shared_ptr<TOracleQuery> copy = query.Copy();
+  for (TReadSet *set : found->second)
+    set->note(key, copy, digest);
+}
+
+void TReadSet::note(const QString &key, const std::shared_ptr<TOracleQuery> &query, const QByteArray &digest)
+{
+  if (const auto known = FIndex.constFind(key); known != FIndex.constEnd()) {
+    FReads[*known].Query = query;
+    FReads[*known].Digest = digest;
+    return;
+  }
+  FIndex.insert(key, FReads.size());
+  FReads.push_back({key, query, digest});
+}
+
+bool TReadSet::sameAsRead()
+{
+  bool same = true;
+  for (TRead &read : FReads) {
+    read.Query->Execute();
+    QByteArray now = read.Query->ResultDigest();
+    read.Query->MarkAtEnd();
+    if (now != read.Digest) {
+      same = false;
+      read.Digest = std::move(now);
+    }
+  }
+  return same;
+}
+
+namespace {
+
+// The set of the dialog that saves on the session: the innermost shown modally (a window beside it
+// saves for it), else the innermost open; null when none is open.
+TReadSet *savingSet(const std::vector<TReadSet *> *sets)
+{
+  if (!sets || sets->empty())
+    return nullptr;
+  const auto modal = std::find_if(sets->rbegin(), sets->rend(), [](const TReadSet *set) {
+    const auto *form = qobject_cast<const TForm *>(set->parent());
+    return form && form->IsModal();
+  });
+  return modal != sets->rend() ? *modal : sets->back();
+}
+
+const std::vector<TReadSet *> *setsOf(TOracleSession *session)
+{
+  const auto found = openSets().find(session);
+  return found == openSets().end() ? nullptr : &found->second;
+}
+
+} // namespace
+
+bool TReadSet::Reading(TOracleSession *session)
+{
+  const TReadSet *saving = savingSet(setsOf(session));
+  return saving && !saving->FReads.empty();
+}
+
+void TReadSet::CheckInUnit(TOracleSession *session)
+{
+  TReadSet *saving = savingSet(setsOf(session));
+  if (!saving || saving->FReads.empty())
+    return;
+  const TOracleSession::TUncounted uncounted(*session);
+  if (!saving->sameAsRead())
+    throw EChangedElsewhere();
+}
+
+std::function<void()> TReadSet::takenAgain(TOracleSession *session)
+{
+  const auto found = openSets().find(session);
+  if (found == openSets().end())
+    return {};
+  // One run of each read, however many open sets noted it.
+  const TOracleSession::TUncounted uncounted(*session);
+  QHash<QString, QByteArray> now;
+  for (const TReadSet *set : found->second)
+    for (const TRead &read : set->FReads)
+      if (!now.contains(read.Key)) {
+        read.Query->Execute();
+        now.insert(read.Key, read.Query->ResultDigest());
+        read.Query->MarkAtEnd();
+      }
+  if (now.isEmpty())
+    return {};
+  return [session, now = std::move(now)] {
+    const auto open = openSets().find(session);
+    if (open == openSets().end())
+      return;
+    for (TReadSet *set : open->second)
+      for (TRead &read : set->FReads)
+        if (const auto taken = now.constFind(read.Key); taken != now.constEnd())
+          read.Digest = *taken;
+  };
+}
