@@ -8,10 +8,11 @@
 //
 // Not noted: a query run inside a transaction (the save's own unit after it took the write lock,
 // the check of pending work: it sees what the session itself has not committed), a read of a
-// sequence or of the clock, and the data dictionary (the schema does not change while the program
-// runs). A dialog opened over another one (a modal sub-dialog, a window beside it) notes its reads
-// for itself and for every dialog open below it on the session, which may save what it chose; a
-// save checks the reads of the innermost modal dialog, else of the innermost dialog open.
+// sequence or of the clock, the data dictionary (the schema does not change while the program
+// runs), and the rows a TRowsRead compares itself, as narrowly as its save needs them. A dialog opened over
+// another one (a modal sub-dialog, a window beside it) notes its reads for itself and for every dialog open
+// below it on the session, which may save what it chose; a save checks the reads of the innermost modal
+// dialog, else of the innermost dialog open.
 #pragma once
 
 #include <QByteArray>
@@ -37,7 +38,7 @@ public:
     QByteArray Digest;
   };
 
-  // Owned by the form whose reads it notes.
+  // Owned by the form whose reads it notes (a dialog not of the blocks gets it once it is made).
   explicit TReadSet(TForm *form);
   ~TReadSet() override;
 

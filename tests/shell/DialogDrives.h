@@ -7,6 +7,7 @@
 
 #include "core/ApplyToDialog.h"
 #include "core/MainDataModule.h"
+#include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/db/TestDatabase.h"
@@ -19,9 +20,9 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QRegularExpression>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -185,6 +186,29 @@ inline std::pair<QString, QStringList> dialogPath(const std::string &parameter)
   return {key, parts};
 }
 
+// The dialogs opened from another dialog that write: the node of their opener and the buttons that
+// open them (see dialogPath).
+inline std::vector<std::string> nestedDialogs()
+{
+  std::vector<std::string> paths;
+  for (const auto &[key, buttons] : std::vector<std::pair<QString, const char *>>{
+           {NodeKey::GlobalLocationNames, "ItemDataButton"},
+           {NodeKey::GlobalLocationNames, "ItemDataButton>ApplyToBtn"},
+           {NodeKey::CircLocationPatronItemRecord, "ApplyToBtn"},
+           {NodeKey::CircLocationPatronRecord, "ApplyToBtn"},
+           {NodeKey::CircLocationItemRecord, "ApplyToBtn"},
+           {NodeKey::CircAlertsBlocksRecord, "ApplyToButton"},
+           {NodeKey::AsrPatronTypeRecord, "ApplyToBtn"},
+           {NodeKey::AsrItemClassRecord, "ApplyToBtn"},
+           {NodeKey::AsrRouteReadingRoomRecord, "PatronTypesApplyToButton"},
+           {NodeKey::CircCalendarRecord, "SetCalendarButton"},
+           {NodeKey::CircCalendarRecord, "ApplyToASRButton"},
+           {NodeKey::CircCalendarRecord, "SetLocationBtn"},
+           {NodeKey::CircScheduleBlackList, "ScheduleBtn"},
+       })
+    paths.push_back((key + ">" + buttons).toStdString());
+  return paths;
+}
 class TDrivenDialogTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {
 protected:
   // The changes worth trying on the dialog as opened: the first text cell of each list pane that
