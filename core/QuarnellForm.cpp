@@ -222,6 +222,7 @@ bool TQuarnellForm::RunSave(const std::function<void(TSaveScope &scope)> &save,
 {
   // The dialog's statements inside the save check the session too.
   Query->SetConnectOnExecute(true);
+  FRefusedAsChanged = false;
   const bool saved = SaveInScope(
       GetSession(),
       [&](TSaveScope &scope) {
@@ -272,7 +273,8 @@ void TQuarnellForm::SaveFailed(const std::exception &error, const TDialogErrorTe
   // The user edited what another workstation has changed since: they see the stored settings
   // before they save again (unless the record itself is gone, and the dialog with it). A save whose
   // commit may come back after a crash keeps the edits, which the user saves again.
-  if (dynamic_cast<const EChangedElsewhere *>(&error) && !ClosingForGood()) {
+  FRefusedAsChanged = dynamic_cast<const EChangedElsewhere *>(&error) != nullptr;
+  if (FRefusedAsChanged && !ClosingForGood()) {
     SyncWithDb();
     SetModified(false);
   }

@@ -100,6 +100,9 @@ public:
   // edit the user has made stays to be saved.
   bool RunDeleteAtOnce(const std::function<void(TSaveScope &scope)> &remove, const TDialogErrorTexts &texts,
                        const std::function<void()> &showStored);
+  // Whether the last save through RunSave was refused because another workstation changed what
+  // the dialog read (it then shows what is stored).
+  bool RefusedAsChangedElsewhere() const { return FRefusedAsChanged; }
   // The end of a save that failed before or outside RunSave (a check that reads the database on
   // the way): the pending work is undone and the failure shown as RunSave shows it.
   void SaveFailed(const std::exception &error, const TDialogErrorTexts &texts, bool beep = false);
@@ -152,6 +155,7 @@ private:
   TDialogContext FContext;
   TReadSet *FReads;
   bool FModified = false;
+  bool FRefusedAsChanged = false;
   std::vector<std::pair<QPointer<QObject>, std::function<bool()>>> FChangedParts;
   std::unique_ptr<TSaveScope> FPending; // the open check
   std::unique_ptr<TPendingStatements> FPendingStatements;

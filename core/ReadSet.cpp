@@ -152,16 +152,23 @@ bool TReadSet::sameAsRead()
 namespace {
 
 // The set of the dialog that saves on the session: the innermost shown modally (a window beside it
-// saves for it), else the innermost open; null when none is open.
+// saves for it), else the innermost shown, else the innermost open; null when none is open.
 TReadSet *savingSet(const std::vector<TReadSet *> *sets)
 {
   if (!sets || sets->empty())
     return nullptr;
-  const auto modal = std::find_if(sets->rbegin(), sets->rend(), [](const TReadSet *set) {
-    const auto *form = qobject_cast<const TForm *>(set->parent());
+  const auto formOf = [](const TReadSet *set) { return qobject_cast<const TForm *>(set->parent()); };
+  const auto modal = std::find_if(sets->rbegin(), sets->rend(), [&](const TReadSet *set) {
+    const TForm *form = formOf(set);
     return form && form->IsModal();
   });
-  return modal != sets->rend() ? *modal : sets->back();
+  if (modal != sets->rend())
+    return *modal;
+  const auto shown = std::find_if(sets->rbegin(), sets->rend(), [&](const TReadSet *set) {
+    const TForm *form = formOf(set);
+    return form && form->isVisible();
+  });
+  return shown != sets->rend() ? *shown : sets->back();
 }
 
 const std::vector<TReadSet *> *setsOf(TOracleSession *session)
@@ -199,9 +206,18 @@ std::function<void()> TReadSet::takenAgain(TOracleSession *session)
   for (const TReadSet *set : found->second)
     for (const TRead &read : set->FReads)
       if (!now.contains(read.Key)) {
-        read.Query->Execute();
-        now.insert(read.Key, read.Query->ResultDigest());
+        // A read that cannot be made now fails no commit: it counts as unread, so that the
+        // dialog's next save, which reads it again, is refused or fails with it.
+        QByteArray digest;
+        try {
+          read.Query->Execute();
+          digest = read.Query->ResultDigest();
+        } catch (const std::exception &) {
+          if (!session->Connected())
+            throw;
+        }
         read.Query->MarkAtEnd();
+        now.insert(read.Key, digest);
       }
   if (now.isEmpty())
     return {};

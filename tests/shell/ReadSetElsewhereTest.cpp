@@ -214,6 +214,10 @@ protected:
     if (reads.empty())
       return std::nullopt;
     digests(reads, &values);
+    QSet<QString> binds;
+    for (const TOracleQuery *copy : reads)
+      for (int v = 0; v < copy->VariableCount(); ++v)
+        binds << copy->GetVariable(copy->VariableName(v)).toString();
 
     QStringList key = keyOf(table);
     std::vector<TRow> rows;
@@ -232,15 +236,30 @@ protected:
       return std::nullopt;
     if (key.isEmpty() && !rows.empty())
       key = rows.front().Columns;
-    // The rows whose key the reads show first: those the dialog read.
-    std::stable_partition(rows.begin(), rows.end(), [&](const TRow &row) {
-      return std::all_of(key.begin(), key.end(), [&](const QString &column) {
-        const QVariant value = row.value(column);
-        return !value.isNull() && values.contains(value.toString());
-      });
-    });
-    if (rows.size() > 6)
-      rows.resize(6);
+    // The rows the dialog read first: those whose key the reads show, then those holding most of
+    // the values the reads show or bind (a parameter read by its id).
+    const auto score = [&](const TRow &row) {
+      int held = std::all_of(key.begin(), key.end(),
+                             [&](const QString &column) {
+                               const QVariant value = row.value(column);
+                               return !value.isNull() && values.contains(value.toString());
+                             })
+                     ? 100
+                     : 0;
+      for (const QVariant &value : row.Values)
+        held += !value.isNull() && (values.contains(value.toString()) || binds.contains(value.toString()))
+                    ? 1
+                    : 0;
+      return held;
+    };
+    std::vector<std::pair<int, size_t>> ranked;
+    for (size_t r = 0; r < rows.size(); ++r)
+      ranked.emplace_back(-score(rows[r]), r);
+    std::stable_sort(ranked.begin(), ranked.end());
+    std::vector<TRow> chosen;
+    for (size_t r = 0; r < ranked.size() && r < 6; ++r)
+      chosen.push_back(rows[ranked[r].second]);
+    rows = std::move(chosen);
 
     // Runs the statement uncommitted; kept when a read now yields other rows.
     const auto tried = [&](const TStatement &statement) {
