@@ -160,7 +160,7 @@ TReadSet *savingSet(const std::vector<TReadSet *> *sets)
   const auto formOf = [](const TReadSet *set) { return qobject_cast<const TForm *>(set->parent()); };
   const auto modal = std::find_if(sets->rbegin(), sets->rend(), [&](const TReadSet *set) {
     const TForm *form = formOf(set);
-    return form && form->IsModal();
+    return form && form->IsModal() && form->isVisible();
   });
   if (modal != sets->rend())
     return *modal;
