@@ -74,7 +74,7 @@ TForm *CreateDialog(QWidget *owner, TOracleSession *session, const TFormClass &f
   if (dynamic_cast<TQuarnellForm *>(form)) {
     delete reads;
   } else {
-    reads->setParent(form);
+    reads->Follow(form);
     QObject::connect(form, &TForm::ModalFinished, reads, &TReadSet::Stop);
   }
   // A dialog that works on the database loads its data here. One that cannot load it is not

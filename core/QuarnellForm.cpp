@@ -323,6 +323,20 @@ bool TQuarnellForm::HasPendingWork() const
   return (FPending && FPending->Open()) || (FPendingStatements && FPendingStatements->Kept());
 }
 
+bool TQuarnellForm::SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &scope)> &save,
+                                const std::function<void(const std::exception &error)> &failed)
+{
+  const TReadSet::TSaving saving(this, session);
+  return ::SaveInScope(session, save, failed);
+}
+
+bool TQuarnellForm::SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &scope)> &save,
+                                const TDialogErrorTexts &texts, bool beep)
+{
+  const TReadSet::TSaving saving(this, session);
+  return ::SaveInScope(session, save, texts, beep);
+}
+
 void TQuarnellForm::CommitPendingWork()
 {
   if (FPendingStatements)
@@ -332,6 +346,7 @@ void TQuarnellForm::CommitPendingWork()
   if (FPending && FPending->Open()) {
     FPending->Commit();
   } else if (FPendingStatements && FPendingStatements->Kept()) {
+    const TReadSet::TSaving saving(this, GetSession());
     TSaveScope scope(GetSession());
     scope.Commit();
   }

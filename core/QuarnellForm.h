@@ -129,6 +129,11 @@ public:
 
   // What the dialog read while it is open, which its save compares (ReadSet.h).
   TReadSet *Reads() const { return FReads; }
+  // The one save (SaveScope.h) as this dialog's: what it read is compared, whatever else is open.
+  bool SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &scope)> &save,
+                   const std::function<void(const std::exception &error)> &failed);
+  bool SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &scope)> &save,
+                   const TDialogErrorTexts &texts, bool beep = false);
 
 protected:
   // Shown again after it closed, the dialog notes its reads again.

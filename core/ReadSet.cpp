@@ -6,6 +6,7 @@
 #include "platform/ui/Forms.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QRegularExpression>
 #include <algorithm>
 #include <unordered_map>
@@ -20,6 +21,20 @@ std::unordered_map<TOracleSession *, std::vector<TReadSet *>> &openSets()
 }
 
 int notNoted = 0;
+
+// The forms whose save runs, by session (the innermost last).
+std::unordered_map<TOracleSession *, std::vector<const TForm *>> &savingForms()
+{
+  static std::unordered_map<TOracleSession *, std::vector<const TForm *>> forms;
+  return forms;
+}
+
+// What ends the open sets of a session when it goes.
+std::unordered_map<TOracleSession *, QMetaObject::Connection> &goneWatches()
+{
+  static std::unordered_map<TOracleSession *, QMetaObject::Connection> watches;
+  return watches;
+}
 
 // The statement and its binds as one text: a read made again with the same binds takes the place
 // of the one before.
@@ -46,7 +61,29 @@ QString keyOf(const TOracleQuery &query)
 
 } // namespace
 
-TReadSet::TReadSet(TForm *form) : QObject(form) {}
+TReadSet::TReadSet(TForm *form) : QObject(form)
+{
+  if (form)
+    form->installEventFilter(this);
+}
+
+void TReadSet::Follow(TForm *form)
+{
+  setParent(form);
+  form->installEventFilter(this);
+}
+
+bool TReadSet::eventFilter(QObject *watched, QEvent *event)
+{
+  // A window minimised or covered is still open: only a hide of the program's own ends the set.
+  if (watched == parent() && !event->spontaneous()) {
+    if (event->type() == QEvent::Hide)
+      Stop();
+    else if (event->type() == QEvent::Show && FLastSession)
+      Start(FLastSession);
+  }
+  return QObject::eventFilter(watched, event);
+}
 
 TReadSet::~TReadSet()
 {
@@ -73,12 +110,40 @@ void TReadSet::Start(TOracleSession *session)
     return;
   Stop();
   FSession = session;
+  FLastSession = session;
   std::vector<TReadSet *> &sets = openSets()[session];
   sets.push_back(this);
   if (sets.size() > 1)
     return;
   session->SetReadWatch([session](const TOracleQuery &query) { watch(session, query); });
   session->SetCommitWatch([session] { return takenAgain(session); });
+  session->SetLogOffWatch([session] { dropSession(session, true); });
+  goneWatches()[session] =
+      QObject::connect(session, &QObject::destroyed, [session] { dropSession(session, false); });
+}
+
+void TReadSet::dropSession(TOracleSession *session, bool alive)
+{
+  const auto found = openSets().find(session);
+  if (found != openSets().end()) {
+    for (TReadSet *set : found->second) {
+      set->FSession = nullptr;
+      if (!alive)
+        set->FLastSession = nullptr;
+    }
+    openSets().erase(found);
+  }
+  if (const auto gone = goneWatches().find(session); gone != goneWatches().end()) {
+    QObject::disconnect(gone->second);
+    goneWatches().erase(gone);
+  }
+  if (!alive) {
+    savingForms().erase(session);
+    return;
+  }
+  session->SetReadWatch({});
+  session->SetCommitWatch({});
+  session->SetLogOffWatch({});
 }
 
 void TReadSet::Stop()
@@ -92,9 +157,22 @@ void TReadSet::Stop()
   std::erase(found->second, this);
   if (!found->second.empty())
     return;
-  openSets().erase(found);
-  session->SetReadWatch({});
-  session->SetCommitWatch({});
+  dropSession(session, true);
+}
+
+TReadSet::TSaving::TSaving(const TForm *form, TOracleSession *session) : FSession(session)
+{
+  savingForms()[session].push_back(form);
+}
+
+TReadSet::TSaving::~TSaving()
+{
+  const auto found = savingForms().find(FSession);
+  if (found == savingForms().end())
+    return;
+  found->second.pop_back();
+  if (found->second.empty())
+    savingForms().erase(found);
 }
 
 TReadSet::TNotNoted::TNotNoted()
@@ -153,11 +231,23 @@ namespace {
 
 // The set of the dialog that saves on the session: the innermost shown modally (a window beside it
 // saves for it), else the innermost shown, else the innermost open; null when none is open.
-TReadSet *savingSet(const std::vector<TReadSet *> *sets)
+TReadSet *savingSet(TOracleSession *session, const std::vector<TReadSet *> *sets)
 {
   if (!sets || sets->empty())
     return nullptr;
   const auto formOf = [](const TReadSet *set) { return qobject_cast<const TForm *>(set->parent()); };
+  // A save that names its dialog compares that dialog's reads (a sub-dialog's reads are noted for
+  // the dialogs below it too), or those of the nearest dialog below it that notes any.
+  if (const auto saving = savingForms().find(session); saving != savingForms().end() && !saving->second.empty()) {
+    for (const QWidget *widget = saving->second.back(); widget;
+         widget = widget->parentWidget() ? widget->parentWidget()->window() : nullptr) {
+      const auto own =
+          std::find_if(sets->rbegin(), sets->rend(), [&](const TReadSet *set) { return set->parent() == widget; });
+      if (own != sets->rend())
+        return *own;
+    }
+    return nullptr;
+  }
   const auto modal = std::find_if(sets->rbegin(), sets->rend(), [&](const TReadSet *set) {
     const TForm *form = formOf(set);
     return form && form->IsModal() && form->isVisible();
@@ -181,13 +271,13 @@ const std::vector<TReadSet *> *setsOf(TOracleSession *session)
 
 bool TReadSet::Reading(TOracleSession *session)
 {
-  const TReadSet *saving = savingSet(setsOf(session));
+  const TReadSet *saving = savingSet(session, setsOf(session));
   return saving && !saving->FReads.empty();
 }
 
 void TReadSet::CheckInUnit(TOracleSession *session)
 {
-  TReadSet *saving = savingSet(setsOf(session));
+  TReadSet *saving = savingSet(session, setsOf(session));
   if (!saving || saving->FReads.empty())
     return;
   const TOracleSession::TUncounted uncounted(*session);

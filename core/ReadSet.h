@@ -12,12 +12,18 @@
 // runs), and the rows a TRowsRead compares itself, as narrowly as its save needs them. A dialog opened over
 // another one (a modal sub-dialog, a window beside it) notes its reads for itself and for every dialog open
 // below it on the session, which may save what it chose; a save checks the reads of the innermost modal
-// dialog, else of the innermost dialog open.
+// dialog, else of the innermost dialog open, unless the save names its dialog (TSaving): then that
+// dialog's reads are compared, or those of the nearest dialog below it that notes reads.
+//
+// A set notes reads while its dialog is open: it stops when the dialog closes or hides, when it is
+// destroyed, and when the session logs off or goes (a dialog left open over that reads nothing the
+// new log-on's save would rely on).
 #pragma once
 
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -38,8 +44,12 @@ public:
     QByteArray Digest;
   };
 
-  // Owned by the form whose reads it notes (a dialog not of the blocks gets it once it is made).
+  // Owned by the form whose reads it notes (a dialog not of the blocks gets it once it is made,
+  // through Follow).
   explicit TReadSet(TForm *form);
+  // Belongs to the form from now on: ends with it, stops as it closes or hides, notes again on
+  // the session as it is shown again.
+  void Follow(TForm *form);
   ~TReadSet() override;
 
   // Notes the reads made on the session from now on (again after Stop; what was noted stays).
@@ -60,6 +70,19 @@ public:
   // Whether a read of this text is noted at all (a sequence, the clock and the dictionary are not).
   static bool Noted(const QString &sql);
 
+  // While one lives, a save on the form's session is the form's: the reads compared are those of
+  // the form (or of the nearest form below it that notes reads), whatever else is open.
+  class TSaving {
+  public:
+    TSaving(const TForm *form, TOracleSession *session);
+    ~TSaving();
+    TSaving(const TSaving &) = delete;
+    TSaving &operator=(const TSaving &) = delete;
+
+  private:
+    TOracleSession *FSession;
+  };
+
   // Reads made while one lives are no dialog's (the main window's tree, reading what it shows).
   class TNotNoted {
   public:
@@ -69,7 +92,13 @@ public:
     TNotNoted &operator=(const TNotNoted &) = delete;
   };
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+  // Every set open on the session stops (it logs off or goes); `alive` whether the session's
+  // watches are still to be cleared.
+  static void dropSession(TOracleSession *session, bool alive);
   // The reads of the session's open sets noted by the session's watch.
   static void watch(TOracleSession *session, const TOracleQuery &query);
   // Before a commit on the session: every open set's reads run again; once committed, they count
@@ -80,6 +109,7 @@ private:
   bool sameAsRead();
 
   TOracleSession *FSession = nullptr;
+  QPointer<TOracleSession> FLastSession; // noted on again as the form is shown again
   std::vector<TRead> FReads;
   QHash<QString, size_t> FIndex; // by key
 };

@@ -138,6 +138,9 @@ void TOracleSession::LogOn()
 
 void TOracleSession::LogOff()
 {
+  // The watch may set another one, or none, while it runs.
+  if (const TLogOffWatch watch = std::exchange(FLogOffWatch, {}))
+    watch();
   closeConnection();
   FLoggedOn = false;
   FBroken = false;

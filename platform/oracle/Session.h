@@ -119,6 +119,10 @@ public:
   // the commit, which is then rolled back.
   using TCommitWatch = std::function<std::function<void()>()>;
   void SetCommitWatch(TCommitWatch watch) { FCommitWatch = std::move(watch); }
+  // While set, called once as the session logs off (also before it logs on again), before its
+  // connection is closed.
+  using TLogOffWatch = std::function<void()>;
+  void SetLogOffWatch(TLogOffWatch watch) { FLogOffWatch = std::move(watch); }
   // Executions that are none of the program's statements but a check of what it read: while an
   // object of this class lives, the session's executions are not counted (no execution hook, no
   // fault injected, not handed to the read watch).
@@ -191,6 +195,7 @@ private:
   TJournal FJournal;
   TReadWatch FReadWatch;
   TCommitWatch FCommitWatch;
+  TLogOffWatch FLogOffWatch;
   int FUncounted = 0;
   std::unique_ptr<oracle::TConnection> FConnection;
   // Prepared statements by the SQL text as given; one serves one execution at a time, so a text

@@ -183,4 +183,100 @@ TEST_F(ReadSetTest, WhoseReadsAreNoted)
   EXPECT_TRUE(refused) << "the opener's save compares the read made over it";
 }
 
+// A dialog's reads are noted while it is open, however it ends: closed (hidden), destroyed, or
+// its session logged off and on again. A dialog opened after it saves comparing only its own reads,
+// and the one that ended no longer notes any.
+TEST_F(ReadSetTest, AReadSetEndsWithItsDialogOrItsLogOn)
+{
+  enum class TEnd { Closed, Destroyed, LoggedOnAgain };
+  for (const TEnd end : {TEnd::Closed, TEnd::Destroyed, TEnd::LoggedOnAgain}) {
+    SCOPED_TRACE(int(end));
+    Run("update INSTITUTION set INSTITUTION_NAME = 'North' where INSTITUTION_ID = 1");
+    Session().Commit();
+    auto before = std::make_unique<TQuarnellForm>();
+    before->SetSession(&Session());
+    before->show();
+    Run(readOne, {{"Id", 1}});
+    ASSERT_EQ(before->Reads()->Reads().size(), 1u);
+    switch (end) {
+    case TEnd::Closed:
+      before->Close();
+      break;
+    case TEnd::Destroyed:
+      before.reset();
+      break;
+    case TEnd::LoggedOnAgain:
+      Session().LogOff();
+      Database.LogOn(Session());
+      break;
+    }
+    if (before) {
+      EXPECT_FALSE(before->Reads()->Started());
+      Run(readOne, {{"Id", 2}});
+      EXPECT_EQ(before->Reads()->Reads().size(), 1u) << "no longer noting";
+    }
+    // Left open over the log-on, it stays shown: still it is not the dialog that saves.
+    TQuarnellForm after;
+    after.SetSession(&Session());
+    Run(readOne, {{"Id", 2}});
+    EXPECT_EQ(after.Reads()->Reads().size(), 1u);
+    Elsewhere("update INSTITUTION set INSTITUTION_NAME = 'Northern' where INSTITUTION_ID = 1");
+    const bool saved = after.SaveInScope(
+        &Session(), [&](TSaveScope &) { Run("update INSTITUTION set INSTITUTION_NAME = 'S' where INSTITUTION_ID = 3"); },
+        [](const std::exception &error) { ADD_FAILURE() << error.what(); });
+    EXPECT_TRUE(saved) << "the dialog that ended read the changed row, the one saving did not";
+  }
+}
+
+// A session that goes takes its dialogs' sets with it: a session made after it watches its own.
+TEST_F(ReadSetTest, ASessionThatGoesEndsTheSetsOnIt)
+{
+  TQuarnellForm left;
+  {
+    TOracleSession gone;
+    Database.LogOn(gone);
+    left.SetSession(&gone);
+    EXPECT_TRUE(left.Reads()->Started());
+  }
+  EXPECT_FALSE(left.Reads()->Started());
+  for (int made = 0; made < 3; ++made) {
+    TOracleSession next;
+    Database.LogOn(next);
+    TQuarnellForm form;
+    form.SetSession(&next);
+    TOracleQuery query;
+    query.SetSession(&next);
+    SetStatement(query, readOne, {{"Id", 1}});
+    query.Execute();
+    EXPECT_EQ(form.Reads()->Reads().size(), 1u);
+  }
+}
+
+// The save compares the reads of the dialog whose save runs, not those of another dialog open: a
+// dialog shown beside one that is driven without being shown.
+TEST_F(ReadSetTest, TheDialogWhoseSaveRunsIsTheOneCompared)
+{
+  TQuarnellForm shown;
+  shown.SetSession(&Session());
+  shown.show();
+  Run(readOne, {{"Id", 1}});
+  TQuarnellForm driven;
+  driven.SetSession(&Session());
+  Run(readOne, {{"Id", 2}});
+  // Each case changes the row the shown dialog read (a committed save takes the reads again).
+  const struct {
+    TQuarnellForm *saving;
+    const char *name;
+    bool refused;
+  } cases[] = {{&driven, "Northern", false}, {&shown, "Nordic", true}};
+  for (const auto &c : cases) {
+    Elsewhere(QStringLiteral("update INSTITUTION set INSTITUTION_NAME = '%1' where INSTITUTION_ID = 1").arg(c.name));
+    bool refused = false;
+    c.saving->SaveInScope(
+        &Session(), [&](TSaveScope &) { Run("update INSTITUTION set INSTITUTION_NAME = 'S' where INSTITUTION_ID = 3"); },
+        [&](const std::exception &error) { refused = dynamic_cast<const EChangedElsewhere *>(&error) != nullptr; });
+    EXPECT_EQ(refused, c.refused) << (c.saving == &shown ? "shown" : "driven");
+  }
+}
+
 } // namespace
