@@ -275,6 +275,21 @@ bool TReadSet::Reading(TOracleSession *session)
   return saving && !saving->FReads.empty();
 }
 
+void TReadSet::LogOnAgainIfLost(TOracleSession *session)
+{
+  const std::vector<TReadSet *> *sets = setsOf(session);
+  if (!sets || sets->empty()) {
+    session->CheckConnection(true);
+    return;
+  }
+  // The log-off of a lost connection ends the open sets: those of the dialogs still open go on.
+  std::vector<QPointer<TReadSet>> open(sets->begin(), sets->end());
+  if (session->CheckConnection(true) == ccReconnected)
+    for (const QPointer<TReadSet> &set : open)
+      if (set)
+        set->Start(session);
+}
+
 void TReadSet::CheckInUnit(TOracleSession *session)
 {
   TReadSet *saving = savingSet(session, setsOf(session));

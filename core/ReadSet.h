@@ -67,6 +67,11 @@ public:
   static void CheckInUnit(TOracleSession *session);
   // Whether a dialog open on the session has noted reads that its save compares.
   static bool Reading(TOracleSession *session);
+  // The session's CheckConnection, allowing a new log-on: a connection lost since the reads is
+  // logged on to again (by a dialog's statement, or by a save before it starts), and the open
+  // sets go on noting on it with what they read, the same database that their dialogs still show;
+  // a save then compares them. (A log-off of the program's own ends them.)
+  static void LogOnAgainIfLost(TOracleSession *session);
   // Whether a read of this text is noted at all (a sequence, the clock and the dictionary are not).
   static bool Noted(const QString &sql);
 

@@ -260,6 +260,8 @@ TSaveScope::TSaveScope(TOracleSession *session, bool comparesReads)
   if (FOwnsTransaction && comparesReads) {
     try {
       // What the dialog read, compared under the write lock before the pending work is replayed.
+      if (TReadSet::Reading(session))
+        TReadSet::LogOnAgainIfLost(session);
       if (TReadSet::Reading(session)) {
         FSession->Savepoint(FSavepoint);
         TReadSet::CheckInUnit(session);

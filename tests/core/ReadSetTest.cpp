@@ -228,6 +228,30 @@ TEST_F(ReadSetTest, AReadSetEndsWithItsDialogOrItsLogOn)
   }
 }
 
+// A connection lost after the reads is logged on to again by the save, as its first statement
+// would: the dialog still shows what it read, and the save compares it.
+TEST_F(ReadSetTest, ASaveAfterALostConnectionComparesWhatTheDialogRead)
+{
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed elsewhere meanwhile" : "nothing changed elsewhere");
+    Run("update INSTITUTION set INSTITUTION_NAME = 'North' where INSTITUTION_ID = 1");
+    Session().Commit();
+    TQuarnellForm form;
+    form.SetSession(&Session());
+    SetStatement(*form.Query, readOne, {{"Id", 1}});
+    form.Query->Execute();
+    Session().BreakConnection(TOracleSession::TBreakMode::Reconnectable);
+    if (changed)
+      Elsewhere("update INSTITUTION set INSTITUTION_NAME = 'Northern' where INSTITUTION_ID = 1");
+    bool refused = false;
+    EXPECT_EQ(Save(&refused), !changed);
+    EXPECT_EQ(refused, changed);
+    EXPECT_TRUE(Session().Connected());
+    EXPECT_TRUE(form.Reads()->Started()) << "the dialog goes on noting its reads on the new log-on";
+    Session().ClearBreak();
+  }
+}
+
 // A session that goes takes its dialogs' sets with it: a session made after it watches its own.
 TEST_F(ReadSetTest, ASessionThatGoesEndsTheSetsOnIt)
 {
