@@ -1,6 +1,5 @@
 #include "core/ReadSet.h"
 
-#include "core/SaveScope.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Forms.h"
@@ -290,14 +289,13 @@ void TReadSet::LogOnAgainIfLost(TOracleSession *session)
         set->Start(session);
 }
 
-void TReadSet::CheckInUnit(TOracleSession *session)
+bool TReadSet::CheckInUnit(TOracleSession *session)
 {
   TReadSet *saving = savingSet(session, setsOf(session));
   if (!saving || saving->FReads.empty())
-    return;
+    return true;
   const TOracleSession::TUncounted uncounted(*session);
-  if (!saving->sameAsRead())
-    throw EChangedElsewhere();
+  return saving->sameAsRead();
 }
 
 std::function<void()> TReadSet::takenAgain(TOracleSession *session)

@@ -61,10 +61,10 @@ public:
   const std::vector<TRead> &Reads() const { return FReads; }
 
   // For the save's unit on the session, with the write lock held: runs every read of the dialog
-  // that saves again and raises EChangedElsewhere when any yields other rows than it did. The
-  // reads then count as read as they are stored now, so that the dialog, once it has shown what
-  // is stored, can save.
-  static void CheckInUnit(TOracleSession *session);
+  // that saves again and answers false when any yields other rows than it did (the unit then
+  // raises EChangedElsewhere). The reads then count as read as they are stored now, so that the
+  // dialog, once it has shown what is stored, can save.
+  static bool CheckInUnit(TOracleSession *session);
   // Whether a dialog open on the session has noted reads that its save compares.
   static bool Reading(TOracleSession *session);
   // The session's CheckConnection, allowing a new log-on: a connection lost since the reads is

@@ -264,7 +264,8 @@ TSaveScope::TSaveScope(TOracleSession *session, bool comparesReads)
         TReadSet::LogOnAgainIfLost(session);
       if (TReadSet::Reading(session)) {
         FSession->Savepoint(FSavepoint);
-        TReadSet::CheckInUnit(session);
+        if (!TReadSet::CheckInUnit(session))
+          throw EChangedElsewhere();
       }
     } catch (...) {
       Undo();
