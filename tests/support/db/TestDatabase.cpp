@@ -415,16 +415,43 @@ QMap<QString, TTableRows> DatabaseRows(const QString &path)
 {
   std::unique_ptr<TOracleSession> own;
   TOracleSession *session = &readingSession(path, own);
-  TOracleQuery tables;
-  tables.SetSession(session);
-  tables.SQL().Add(QStringLiteral("select unique TABLE_NAME from ALL_TAB_COLUMNS order by TABLE_NAME"));
-  QStringList names;
-  for (tables.Execute(); !tables.Eof(); tables.Next())
-    names << tables.FieldAsString(0);
-  names << QStringLiteral("QUARNELL_TRIGGER") << QStringLiteral("QUARNELL_ACCOUNT")
-        << QStringLiteral("QUARNELL_SEQUENCE_COLUMN");
+  // The tables of a copy of a template, by its digest line, as read before: a table whose rows
+  // digest alike holds the same rows, so the sweeps that read every table before each save read
+  // again only the tables written since a copy of the template was last read.
+  static QHash<QString, QStringList> namesOf;
+  static QHash<QString, TTableRows> readBefore;
+  const TTestDatabase *database = openDatabases().value(path);
+  const QString copyOf = database ? database->Template() : QString();
+  QStringList names = namesOf.value(copyOf);
+  if (names.isEmpty()) {
+    TOracleQuery tables;
+    tables.SetSession(session);
+    tables.SQL().Add(QStringLiteral("select unique TABLE_NAME from ALL_TAB_COLUMNS order by TABLE_NAME"));
+    for (tables.Execute(); !tables.Eof(); tables.Next())
+      names << tables.FieldAsString(0);
+    names << QStringLiteral("QUARNELL_TRIGGER") << QStringLiteral("QUARNELL_ACCOUNT")
+          << QStringLiteral("QUARNELL_SEQUENCE_COLUMN");
+    if (database)
+      namesOf.insert(copyOf, names);
+  }
   QMap<QString, TTableRows> result;
-  readRows(*session, names, result);
+  if (!database) {
+    readRows(*session, names, result);
+    return result;
+  }
+  QHash<QString, QString> lines;
+  for (const QString &line : database->Digests().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    lines.insert(line.section(QLatin1Char(' '), 0, 0), copyOf + QLatin1Char('|') + line);
+  QStringList unread;
+  for (const QString &table : names)
+    if (const auto known = readBefore.constFind(lines.value(table)); known != readBefore.cend())
+      result.insert(table, *known);
+    else
+      unread << table;
+  readRows(*session, unread, result);
+  for (const QString &table : unread)
+    if (const QString line = lines.value(table); !line.isEmpty())
+      readBefore.insert(line, result.value(table));
   return result;
 }
 
