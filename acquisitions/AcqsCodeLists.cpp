@@ -314,16 +314,8 @@ TAcqsPaymentTypesDlg::TAcqsPaymentTypesDlg(QWidget *owner)
       Grid->EndEditNode();
     if (!Validate())
       return;
-    bool changedElsewhere = false;
-    RunListSave([&](TSaveScope &scope) {
-      try {
-        Pane->Save(scope);
-      } catch (const EChangedElsewhere &) {
-        changedElsewhere = true;
-        throw;
-      }
-    });
-    if (!changedElsewhere)
+    RunListSave([&](TSaveScope &scope) { Pane->Save(scope); });
+    if (!RefusedAsChangedElsewhere())
       SetModalResult(mrOk);
   });
   resize(480, 340);

@@ -458,13 +458,14 @@ void TAcqsDistributionGroupsDlg::DeleteBtnClick()
   // A group, account or library another workstation changed since they were read is not deleted:
   // the refusal is told and the group is shown as stored, the user's edits of the others kept.
   bool changedElsewhere = false;
-  const bool deleted = FGroups->DeleteGroup(index, [&](TSaveScope &scope) {
-    if (!GroupPane->RowsStoredAsLoaded(scope, {row}, idField) ||
-        !FRowsRead->StoredAsRead(scope.Session(), idField, groupId)) {
-      changedElsewhere = true;
-      throw EChangedElsewhere();
-    }
-  });
+  const bool deleted = FGroups->DeleteGroup(
+      index,
+      [&](TSaveScope &scope) {
+        if (!GroupPane->RowsStoredAsLoaded(scope, {row}, idField) ||
+            !FRowsRead->StoredAsRead(scope.Session(), idField, groupId))
+          throw EChangedElsewhere();
+      },
+      &changedElsewhere);
   if (changedElsewhere) {
     // What the save compares is read before what is shown: a change in between stops the save.
     FRowsRead->ReadAgain(GetSession(), idField, groupId);

@@ -286,8 +286,11 @@ TDistributionGroup &TDistributionGroupManager::AddGroup()
                               TDistributionLibraryList(record.GroupId));
 }
 
-bool TDistributionGroupManager::DeleteGroup(int index, const std::function<void(TSaveScope &scope)> &check)
+bool TDistributionGroupManager::DeleteGroup(int index, const std::function<void(TSaveScope &scope)> &check,
+                                            bool *changedElsewhere)
 {
+  if (changedElsewhere)
+    *changedElsewhere = false;
   const TDistributionGroup *group = GetGroup(index);
   if (!group)
     return false;
@@ -310,10 +313,15 @@ bool TDistributionGroupManager::DeleteGroup(int index, const std::function<void(
           query.Execute();
         }
       },
-      {.InUse = GeneralModuleText("DistributionGroupCannotBeDeleted",
-                                  "This distribution group is in use and cannot be deleted. "),
-       .Other = DialogText::DatabaseNotUpdatedStop},
-      true);
+      [&](const std::exception &error) {
+        if (changedElsewhere && dynamic_cast<const EChangedElsewhere *>(&error))
+          *changedElsewhere = true;
+        TellSaveFailure(error,
+                        {.InUse = GeneralModuleText("DistributionGroupCannotBeDeleted",
+                                                    "This distribution group is in use and cannot be deleted. "),
+                         .Other = DialogText::DatabaseNotUpdatedStop},
+                        true);
+      });
   if (deleted)
     FGroups.erase(FGroups.begin() + index);
   return deleted;

@@ -151,8 +151,11 @@ public:
   TDistributionGroup &AddGroup();
   // Deletes the group from the table and commits that delete alone; a refusal is told and the
   // group stays. Answers whether the group went. `check` runs first in the delete's unit: it raises
-  // to refuse the delete (a group changed elsewhere since it was read).
-  bool DeleteGroup(int index, const std::function<void(TSaveScope &scope)> &check = {});
+  // to refuse the delete (a group changed elsewhere since it was read). `changedElsewhere`, when
+  // given, tells whether the refusal was for a change elsewhere, `check`'s or that of anything else
+  // the dialog read.
+  bool DeleteGroup(int index, const std::function<void(TSaveScope &scope)> &check = {},
+                   bool *changedElsewhere = nullptr);
   // The group at the index as stored now, with its accounts and libraries, in place of the one held
   // (another workstation changed it); a group no longer stored leaves the list. The other groups
   // stay as they are held, with their edits; the default stays with another group held as the

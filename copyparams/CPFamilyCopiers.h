@@ -119,6 +119,9 @@ protected:
 private:
   // Names in the report the users who now have on the target the password they have on the source.
   void reportUsersWithSourcePasswords();
+  // Sets to none the primary group of the target's templates and kept users that names a group
+  // the copy did not write, and tells it.
+  void clearGoneGroups();
 };
 // The display views with their MARC text, written as the run's staff user.
 QUARNELL_CP_FAMILY(TCPOpacViews)

@@ -102,6 +102,11 @@ const QHash<QString, QStringList> &identities()
         {"ASR_ROUTE", "STACK_ID READING_ROOM_ID"},
         {"ASR_JOURNEY_LEG", "START_LOCATION_ID END_LOCATION_ID"},
         {"READING_ROOM_SEAT", "LOCATION_ID SEAT_NAME"},
+        // Numbered by each database without a sequence: staff groups and record states take the
+        // highest id plus one, fund accounts are numbered by the acquisitions module.
+        {"GROUPS", "GROUP_NAME INSTITUTION_ID"},
+        {"RECORD_STATE", "NAME"},
+        {"FUND_ACCOUNT", "ACCOUNT_NAME FISCAL_YEAR_ID"},
     };
     QHash<QString, QStringList> byTable;
     for (const auto &[table, identity] : list)
@@ -145,6 +150,12 @@ const std::vector<TCPReference> &unkeyedReferences()
     add("ASR_PROCESSING_SCHEDULE", "PATTERN_ID", "ASR_PROCESSING_PATTERN", "PATTERN_ID", "NULL", true);
     // A cancel reason names a status by its code.
     add("ASR_CANCEL_REASON", "ITEM_STATUS_CODE", "ITEM_STATUS", "STATUS_CODE", "NULL");
+    // A user's, a user template's and a group's primary group keep 0 for none.
+    add("USERS", "PRIMARY_GROUP", "GROUPS", "GROUP_ID", "0");
+    add("USER_TEMPLATE", "PRIMARY_GROUP", "GROUPS", "GROUP_ID", "0");
+    add("GROUPS", "PRIMARY_GROUP", "GROUPS", "GROUP_ID", "0");
+    // A fund account's parent account.
+    add("FUND_ACCOUNT", "PARENT_INTER_ACCT_ID", "FUND_ACCOUNT", "INTERNAL_ACCT_ID", "NULL");
     return list;
   }();
   return references;
@@ -209,6 +220,11 @@ QString CopyKeyText(const QVariant &value)
 QStringList TCPNumbering::Identity(const QString &tableName)
 {
   return identities().value(bareName(tableName));
+}
+
+const std::vector<TCPReference> &TCPNumbering::UnkeyedReferences()
+{
+  return unkeyedReferences();
 }
 
 void TCPNumbering::Clear()
@@ -433,33 +449,46 @@ std::unique_ptr<TCPNumbering::TTable> TCPNumbering::decide(const QString &tableN
   table->Table = bareName(tableName);
   if (matchedOtherwise(table->Table))
     return nullptr;
+  table->Identity = Identity(table->Table);
+  if (table->Identity.isEmpty())
+    return nullptr;
   TOracleQuery query;
   query.SetSession(&target);
+  // The table's key: one numeric column.
+  query.SQL().Add(QStringLiteral(
+      "select i.column_name, c.data_type from all_ind_columns i, all_tab_columns c where i.table_name = "
+      ":TableName and i.index_name = (select constraint_name from all_constraints where table_name = "
+      ":TableName and constraint_type = 'P') and c.table_name = i.table_name and c.column_name = "
+      "i.column_name"));
+  query.DeclareVariable(QStringLiteral("TableName"), otString);
+  query.SetVariable(QStringLiteral("TableName"), table->Table);
+  query.Execute();
+  if (query.Eof() || !query.FieldAsString(1).toUpper().startsWith(QLatin1String("NUMBER")))
+    return nullptr;
+  const QString fed = query.FieldAsString(0).toUpper();
+  query.Next();
+  if (!query.Eof())
+    return nullptr;
+  // The database draws the ids from a sequence of the schema, or hands them out itself (the
+  // highest plus one, or another program of the library system) for records that other rows name.
+  query.Clear();
   query.SQL().Add(QStringLiteral(
       "select SEQUENCE_NAME, COLUMN_NAME from QUARNELL_SEQUENCE_COLUMN where TABLE_NAME = :TableName"));
   query.DeclareVariable(QStringLiteral("TableName"), otString);
   query.SetVariable(QStringLiteral("TableName"), table->Table);
   query.Execute();
-  if (query.Eof())
-    return nullptr;
-  table->Sequence = query.FieldAsString(0).toUpper();
-  const QString fed = query.FieldAsString(1).toUpper();
-  query.Clear();
-  query.SQL().Add(QStringLiteral(
-      "select column_name from all_ind_columns where table_name = :TableName and index_name = (select "
-      "constraint_name from all_constraints where table_name = :TableName and constraint_type = 'P')"));
-  query.DeclareVariable(QStringLiteral("TableName"), otString);
-  query.SetVariable(QStringLiteral("TableName"), table->Table);
-  query.Execute();
-  if (query.Eof() || query.FieldAsString(0).toUpper() != fed)
-    return nullptr;
-  query.Next();
-  if (!query.Eof())
-    return nullptr;
+  if (!query.Eof()) {
+    if (query.FieldAsString(1).toUpper() != fed)
+      return nullptr;
+    table->Sequence = query.FieldAsString(0).toUpper();
+  } else {
+    const std::vector<TCPReference> &all = (loadReferences(target), FReferences);
+    if (std::none_of(all.begin(), all.end(), [&](const TCPReference &reference) {
+          return reference.ParentTable == table->Table && reference.ParentColumn == fed;
+        }))
+      return nullptr;
+  }
   table->KeyColumn = fed;
-  table->Identity = Identity(table->Table);
-  if (table->Identity.isEmpty())
-    return nullptr;
   // A schema's table is read by the name the copy gives it.
   const QString queryTable = bareName(tableName) == tableName.trimmed().toUpper() ? table->Table : tableName;
   QHash<QString, QVariant> sourceIds, targetIds;
@@ -497,10 +526,29 @@ std::unique_ptr<TCPNumbering::TTable> TCPNumbering::decide(const QString &tableN
           .arg(identity)
           .arg(same)
           .arg(other);
+  // Where a row of the same id is the same record, the ids whose records differ in identity are
+  // told, so that the person can check them.
+  const auto tellDiffering = [&] {
+    QStringList ids;
+    for (auto it = sourceRows.cbegin(); it != sourceRows.cend(); ++it) {
+      const auto held = targetRows.constFind(it.key());
+      if (held != targetRows.cend() && identityText(*held) != identityText(it.value()))
+        ids << it.key();
+    }
+    std::sort(ids.begin(), ids.end());
+    for (const QString &id : ids)
+      FContext.LogError(
+          QStringLiteral(
+              "%1 %2 of the same id differ in %3: the source's is %4, the target's %5. Check that they "
+              "are the same record.")
+              .arg(table->Table, table->KeyColumn + u' ' + id.mid(1), identity, shown(sourceRows.value(id)),
+                   shown(targetRows.value(id))));
+  };
   if (same > other) {
     table->Kind = TKind::Alike;
     FContext.LogNote(QStringLiteral("%1 numbered alike: %2. A row of the same id is the same record.")
                          .arg(table->Table, counts));
+    tellDiffering();
     return table;
   }
   if (other > same) {
@@ -516,8 +564,10 @@ std::unique_ptr<TCPNumbering::TTable> TCPNumbering::decide(const QString &tableN
     }
     FContext.LogNote(
         QStringLiteral("%1 numbered apart: %2. Each source record goes to the target's record of the "
-                       "same %3; one the target lacks takes a new id of %4.")
-            .arg(table->Table, counts, identity, table->Sequence));
+                       "same %3; one the target lacks takes a new id %4.")
+            .arg(table->Table, counts, identity,
+                 table->Sequence.isEmpty() ? QStringLiteral("above the target's highest")
+                                           : QStringLiteral("of ") + table->Sequence));
     return table;
   }
   table->Kind = TKind::Undecided;
@@ -528,20 +578,7 @@ std::unique_ptr<TCPNumbering::TTable> TCPNumbering::decide(const QString &tableN
           .arg(table->Table, same + other == 0
                                  ? QStringLiteral("no record is held by both databases by %1").arg(identity)
                                  : counts));
-  QStringList ids;
-  for (auto it = sourceRows.cbegin(); it != sourceRows.cend(); ++it) {
-    const auto held = targetRows.constFind(it.key());
-    if (held != targetRows.cend() && identityText(*held) != identityText(it.value()))
-      ids << it.key();
-  }
-  std::sort(ids.begin(), ids.end());
-  for (const QString &id : ids)
-    FContext.LogError(
-        QStringLiteral(
-            "%1 %2 of the same id differ in %3: the source's is %4, the target's %5. Check that they "
-            "are the same record.")
-            .arg(table->Table, table->KeyColumn + u' ' + id.mid(1), identity, shown(sourceRows.value(id)),
-                 shown(targetRows.value(id))));
+  tellDiffering();
   return table;
 }
 
@@ -555,14 +592,25 @@ QVariant TCPNumbering::TargetId(const TTable &table, const QVariant &sourceId, T
     return QVariant();
   // Drawn once: the table's own row and every row naming it take the same new id.
   TTable &drawn = *FTables.at(table.Table);
-  TOracleQuery query;
-  query.SetSession(&target);
-  query.SQL().Add(QStringLiteral("select ") + table.Sequence + QStringLiteral(".NEXTVAL from dual"));
   QVariant id;
-  do {
-    query.Execute();
-    id = query.Field(0);
-  } while (drawn.TargetIds.contains(CopyKeyText(id)) || drawn.ToSource.contains(CopyKeyText(id)));
+  if (table.Sequence.isEmpty()) {
+    // The table's ids are handed out as the highest plus one: above every id the target held and
+    // every one this run gave.
+    qint64 highest = 0;
+    for (const QString &held : std::as_const(drawn.TargetIds))
+      highest = std::max(highest, qint64(held.mid(1).toDouble()));
+    for (auto it = drawn.ToSource.cbegin(); it != drawn.ToSource.cend(); ++it)
+      highest = std::max(highest, qint64(it.key().mid(1).toDouble()));
+    id = highest + 1;
+  } else {
+    TOracleQuery query;
+    query.SetSession(&target);
+    query.SQL().Add(QStringLiteral("select ") + table.Sequence + QStringLiteral(".NEXTVAL from dual"));
+    do {
+      query.Execute();
+      id = query.Field(0);
+    } while (drawn.TargetIds.contains(CopyKeyText(id)) || drawn.ToSource.contains(CopyKeyText(id)));
+  }
   drawn.ToTarget.insert(key, id);
   drawn.ToSource.insert(CopyKeyText(id), sourceId);
   return id;

@@ -1,13 +1,16 @@
 // How the two databases of a copy run numbered the records of each table whose ids a database
-// draws from a sequence of its own, decided once per run from all rows of both databases before
-// the copy writes or maps a row of the table, and the columns and jobs that name records.
+// hands out itself (from a sequence of its own, or, for records other rows name, as the highest id
+// plus one or by another program of the library system), decided once per run from all rows of
+// both databases before the copy writes or maps a row of the table, and the columns and jobs that
+// name records.
 //
 // Alike: the records both databases hold by their identity (a code or name, with the institution
 // or location it belongs to) hold the same ids in more cases than not; a row of the same id is the
-// same record, renamed or not. Apart: more of them hold other ids; every source record goes to the
-// target's record of its identity, or takes a new id of the target's sequence, and every column
-// that names a record of the table is mapped so. Undecided (no record shared, or a tie): a row of
-// the same id is the same record, and the report names the ids whose records differ in name.
+// same record, renamed or not, and the report names the ids whose records differ in identity.
+// Apart: more of them hold other ids; every source record goes to the target's record of its
+// identity, or takes a new id of the target's (its sequence's, else above its highest), and every
+// column that names a record of the table is mapped so. Undecided (no record shared, or a tie): a
+// row of the same id is the same record, and the report names the ids whose records differ.
 #pragma once
 
 #include "platform/oracle/Query.h"
@@ -74,12 +77,16 @@ public:
   // with the institution or location it belongs to); empty for a table the copy matches by id.
   static QStringList Identity(const QString &tableName);
 
+  // The columns that name a record without a key, which the copy maps and checks itself.
+  static const std::vector<TCPReference> &UnkeyedReferences();
+
   // Forgets every decision: a run starts afresh.
   void Clear();
 
   // The decision for the table, made on its first call of the run, and told in the report; null
-  // for a table whose ids no sequence of its own draws, or which the copy matches otherwise (staff
-  // users by name, system parameters by parameter and institution).
+  // for a table whose ids are typed (no sequence of its own draws them and no row names them, or
+  // its key is not one number), or which the copy matches otherwise (staff users by name, system
+  // parameters by parameter and institution).
   const TTable *Decide(const QString &tableName, TOracleSession &source, TOracleSession &target);
 
   // The target's id of the source's record of that id in an Apart table: its match, else a new

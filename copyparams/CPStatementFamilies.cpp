@@ -116,13 +116,28 @@ TCPUsersGroups::TCPUsersGroups(TCPCopyContext &form)
 
 void TCPUsersGroups::CopySteps()
 {
+  // How the two databases numbered the groups is decided while the target still holds its own:
+  // each of them that the source holds too is written again under the target's id.
+  Form.Numbering.Decide(QStringLiteral("GROUPS"), *SourceQuery->Session(), *TargetQuery->Session());
   // The templates' groups go with a deleted group, so the script below takes them all: the links
   // to the groups that the copy writes again are written again after them.
-  std::vector<std::pair<int, int>> templateGroups;
-  setStatement(*TargetQuery, QStringLiteral("select TEMPLATE_ID, GROUP_ID from USER_GROUP_TEMPLATE"));
+  struct TTemplateGroup {
+    int templateId;
+    int groupId;
+    QString templateName;
+    QString groupName;
+  };
+  std::vector<TTemplateGroup> templateGroups;
+  setStatement(
+      *TargetQuery,
+      QStringLiteral("select l.TEMPLATE_ID, l.GROUP_ID, (select t.TEMPLATE_NAME from USER_TEMPLATE t where "
+                     "t.TEMPLATE_ID = l.TEMPLATE_ID) TEMPLATE_NAME, (select g.GROUP_NAME from GROUPS g "
+                     "where g.GROUP_ID = l.GROUP_ID) GROUP_NAME from USER_GROUP_TEMPLATE l"));
   for (TargetQuery->Execute(); !TargetQuery->Eof(); TargetQuery->Next())
-    templateGroups.emplace_back(TargetQuery->FieldAsInteger(QStringLiteral("TEMPLATE_ID")),
-                                TargetQuery->FieldAsInteger(QStringLiteral("GROUP_ID")));
+    templateGroups.push_back({TargetQuery->FieldAsInteger(QStringLiteral("TEMPLATE_ID")),
+                              TargetQuery->FieldAsInteger(QStringLiteral("GROUP_ID")),
+                              TargetQuery->FieldAsString(QStringLiteral("TEMPLATE_NAME")),
+                              TargetQuery->FieldAsString(QStringLiteral("GROUP_NAME"))});
   QStringList script;
   for (const char *statement : permissionDeletes)
     script << QString::fromLatin1(statement);
@@ -135,11 +150,22 @@ void TCPUsersGroups::CopySteps()
   setStatement(*TargetQuery, QStringLiteral("insert into USER_GROUP_TEMPLATE (TEMPLATE_ID, GROUP_ID) select "
                                             ":TemplateID, GROUP_ID from GROUPS where GROUP_ID = :GroupID"));
   declare(*TargetQuery, {"TemplateID", "GroupID"}, otInteger);
-  for (const auto &[templateId, groupId] : templateGroups) {
-    TargetQuery->SetVariable(QStringLiteral("TemplateID"), templateId);
-    TargetQuery->SetVariable(QStringLiteral("GroupID"), groupId);
+  QStringList dropped;
+  for (const TTemplateGroup &link : templateGroups) {
+    TargetQuery->SetVariable(QStringLiteral("TemplateID"), link.templateId);
+    TargetQuery->SetVariable(QStringLiteral("GroupID"), link.groupId);
     TargetQuery->Execute();
+    if (TargetQuery->RowsProcessed() == 0)
+      dropped << QStringLiteral("template %1 (%2), group %3 (%4)")
+                     .arg(link.templateName)
+                     .arg(link.templateId)
+                     .arg(link.groupName)
+                     .arg(link.groupId);
   }
+  if (!dropped.isEmpty())
+    Form.LogError(QStringLiteral("The links of user templates to groups the source does not hold "
+                                 "(USER_GROUP_TEMPLATE) were dropped with the groups: ") +
+                  dropped.join(QStringLiteral("; ")) + QLatin1Char('.'));
   Form.StepIt();
   UpsertTable(QStringLiteral("Users"), *SourceQuery, *TargetQuery);
   reportUsersWithSourcePasswords();
@@ -149,7 +175,41 @@ void TCPUsersGroups::CopySteps()
     Form.StepIt();
   }
   PruneTable(QStringLiteral("Users"), *SourceQuery, *TargetQuery);
+  clearGoneGroups();
   Form.StepIt();
+}
+
+void TCPUsersGroups::clearGoneGroups()
+{
+  // The target's own templates and the users the copy kept may name as their primary group one of
+  // the target's groups that the source does not hold: they name none now, and the report says so.
+  const struct {
+    const char *table;
+    const char *key;
+    const char *name;
+  } namers[] = {{"USER_TEMPLATE", "TEMPLATE_ID", "TEMPLATE_NAME"}, {"USERS", "USER_ID", "USER_NAME"}};
+  for (const auto &namer : namers) {
+    const QString gone = QStringLiteral(" where PRIMARY_GROUP <> 0 and PRIMARY_GROUP not in (select "
+                                        "GROUP_ID from GROUPS)");
+    setStatement(*TargetQuery, QStringLiteral("select %1, %2, PRIMARY_GROUP from %3")
+                                       .arg(QLatin1String(namer.key), QLatin1String(namer.name),
+                                            QLatin1String(namer.table)) +
+                                   gone + QStringLiteral(" order by 1"));
+    QStringList names;
+    for (TargetQuery->Execute(); !TargetQuery->Eof(); TargetQuery->Next())
+      names << QStringLiteral("%1 (%2), group %3")
+                   .arg(TargetQuery->FieldAsString(1), TargetQuery->FieldAsString(0),
+                        TargetQuery->FieldAsString(2));
+    if (names.isEmpty())
+      continue;
+    setStatement(*TargetQuery,
+                 QStringLiteral("update %1 set PRIMARY_GROUP = 0").arg(QLatin1String(namer.table)) + gone);
+    TargetQuery->Execute();
+    Form.LogError(QStringLiteral("Rows of %1 named as their primary group a group the source does not hold: "
+                                 "they name none now: ")
+                      .arg(QLatin1String(namer.table)) +
+                  names.join(QStringLiteral("; ")) + QLatin1Char('.'));
+  }
 }
 
 void TCPUsersGroups::reportUsersWithSourcePasswords()

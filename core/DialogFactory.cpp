@@ -3,6 +3,7 @@
 #include "components/ColumnGrid.h"
 #include "foundation/Translator.h"
 #include "core/QuarnellForm.h"
+#include "core/ReadSet.h"
 #include "platform/ui/TextFont.h"
 
 #include <QTabBar>
@@ -59,7 +60,23 @@ void applyLook(TForm *form, const QFont &font, const QList<QWidget *> &parts)
 TForm *CreateDialog(QWidget *owner, TOracleSession *session, const TFormClass &formClass,
                     const TDialogContext &context)
 {
-  TForm *form = formClass.Create(owner);
+  // A dialog of its own making reads as it is made: what it reads from then on is what its save
+  // relies on. A dialog of the blocks notes its reads itself, from the session it is given.
+  auto *reads = new TReadSet(nullptr);
+  reads->Start(session);
+  TForm *form = nullptr;
+  try {
+    form = formClass.Create(owner);
+  } catch (...) {
+    delete reads;
+    throw;
+  }
+  if (dynamic_cast<TQuarnellForm *>(form)) {
+    delete reads;
+  } else {
+    reads->Follow(form);
+    QObject::connect(form, &TForm::ModalFinished, reads, &TReadSet::Stop);
+  }
   // A dialog that works on the database loads its data here. One that cannot load it is not
   // kept: the caller never gets it.
   if (auto *quarnellForm = dynamic_cast<TQuarnellForm *>(form)) {

@@ -1,6 +1,7 @@
 #include "core/MainWindowServices.h"
 
 #include "core/MainDataModule.h"
+#include "core/ReadSet.h"
 #include "core/SystemParameters.h"
 #include "core/ViewTypes.h"
 #include "platform/oracle/Query.h"
@@ -282,6 +283,8 @@ void IMainWindowServices::IndexNumberName(int number, QString &name)
 void IMainWindowServices::UserFullName(int userId, QString &name)
 {
   name = QStringLiteral(" User Unknown ");
+  // The name of whoever wrote a row last is only shown: no save acts on it.
+  const TReadSet::TNotNoted shown;
   auto query = mainSessionQuery(QStringLiteral("select trim(prefix || ' ' || first_name  || ' ' || "
                                                "last_name) as full_name from USERS where USER_ID =:UserID"));
   query->DeclareVariable(QStringLiteral("UserID"), otInteger);

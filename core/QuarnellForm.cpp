@@ -6,6 +6,7 @@
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
 #include "core/QueryHelpers.h"
+#include "core/ReadSet.h"
 #include "core/SystemParameters.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
@@ -132,7 +133,8 @@ private:
   size_t FAtSavepoint = 0;
 };
 
-TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOracleQuery(this))
+TQuarnellForm::TQuarnellForm(QWidget *owner)
+    : TForm(owner), Query(new TSafeOracleQuery(this)), FReads(new TReadSet(this))
 {
   static const bool tellsRecordsGone = (SetChangedElsewhereTeller(&TQuarnellForm::TellRecordGone), true);
   (void)tellsRecordsGone;
@@ -145,12 +147,23 @@ TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOrac
       QStringLiteral("Database connection lost. \r\nPlease contact your system administrator."));
   FContext.UserId = MainDM ? MainDM->UserId : 0;
   // Closing the dialog, however it closes, ends its pending work: what Save did not commit goes.
-  connect(this, &TForm::ModalFinished, this, [this] { DiscardPendingWork(); });
+  connect(this, &TForm::ModalFinished, this, [this] {
+    DiscardPendingWork();
+    FReads->Stop();
+  });
+}
+
+void TQuarnellForm::showEvent(QShowEvent *event)
+{
+  TForm::showEvent(event);
+  if (GetSession())
+    FReads->Start(GetSession());
 }
 
 TQuarnellForm::~TQuarnellForm()
 {
   std::erase(openForms(), this);
+  FReads->Stop();
   FPendingStatements.reset();
   FPending.reset();
   TOracleSession *session = GetSession();
@@ -173,6 +186,8 @@ void TQuarnellForm::SetContext(const TDialogContext &context)
 
 void TQuarnellForm::SetSession(TOracleSession *session)
 {
+  // What the dialog reads from now on is what its save relies on.
+  FReads->Start(session);
   Query->SetSession(session);
   for (TFrame *frame : findChildren<TFrame *>())
     if (auto *sessionFrame = dynamic_cast<ISessionFrame *>(frame))
@@ -212,6 +227,7 @@ bool TQuarnellForm::RunSave(const std::function<void(TSaveScope &scope)> &save,
 {
   // The dialog's statements inside the save check the session too.
   Query->SetConnectOnExecute(true);
+  FRefusedAsChanged = false;
   const bool saved = SaveInScope(
       GetSession(),
       [&](TSaveScope &scope) {
@@ -262,7 +278,8 @@ void TQuarnellForm::SaveFailed(const std::exception &error, const TDialogErrorTe
   // The user edited what another workstation has changed since: they see the stored settings
   // before they save again (unless the record itself is gone, and the dialog with it). A save whose
   // commit may come back after a crash keeps the edits, which the user saves again.
-  if (dynamic_cast<const EChangedElsewhere *>(&error) && !ClosingForGood()) {
+  FRefusedAsChanged = dynamic_cast<const EChangedElsewhere *>(&error) != nullptr;
+  if (FRefusedAsChanged && !ClosingForGood()) {
     SyncWithDb();
     SetModified(false);
   }
@@ -282,7 +299,7 @@ TSaveScope &TQuarnellForm::PendingWork()
   // check then stays open with it.
   const bool ownCheck = !session->InTransaction();
   // The check's scope replays the work kept so far, so the new statements meet it.
-  FPending = std::make_unique<TSaveScope>(session);
+  FPending = std::make_unique<TSaveScope>(session, false);
   if (ownCheck) {
     FPendingStatements->Record(true);
     QMetaObject::invokeMethod(
@@ -311,6 +328,20 @@ bool TQuarnellForm::HasPendingWork() const
   return (FPending && FPending->Open()) || (FPendingStatements && FPendingStatements->Kept());
 }
 
+bool TQuarnellForm::SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &scope)> &save,
+                                const std::function<void(const std::exception &error)> &failed)
+{
+  const TReadSet::TSaving saving(this, session);
+  return ::SaveInScope(session, save, failed);
+}
+
+bool TQuarnellForm::SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &scope)> &save,
+                                const TDialogErrorTexts &texts, bool beep)
+{
+  const TReadSet::TSaving saving(this, session);
+  return ::SaveInScope(session, save, texts, beep);
+}
+
 void TQuarnellForm::CommitPendingWork()
 {
   if (FPendingStatements)
@@ -320,6 +351,7 @@ void TQuarnellForm::CommitPendingWork()
   if (FPending && FPending->Open()) {
     FPending->Commit();
   } else if (FPendingStatements && FPendingStatements->Kept()) {
+    const TReadSet::TSaving saving(this, GetSession());
     TSaveScope scope(GetSession());
     scope.Commit();
   }

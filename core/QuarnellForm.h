@@ -19,6 +19,7 @@
 
 class EOracleError;
 class TOracleSession;
+class TReadSet;
 class TStatusBar;
 struct TParameter;
 
@@ -104,6 +105,9 @@ public:
   // edit the user has made stays to be saved.
   bool RunDeleteAtOnce(const std::function<void(TSaveScope &scope)> &remove, const TDialogErrorTexts &texts,
                        const std::function<void()> &showStored);
+  // Whether the last save through RunSave was refused because another workstation changed what
+  // the dialog read (it then shows what is stored).
+  bool RefusedAsChangedElsewhere() const { return FRefusedAsChanged; }
   // The end of a save that failed before or outside RunSave (a check that reads the database on
   // the way): the pending work is undone and the failure shown as RunSave shows it.
   void SaveFailed(const std::exception &error, const TDialogErrorTexts &texts, bool beep = false);
@@ -128,7 +132,17 @@ public:
   void CommitPendingWork();
   void DiscardPendingWork();
 
+  // What the dialog read while it is open, which its save compares (ReadSet.h).
+  TReadSet *Reads() const { return FReads; }
+  // The one save (SaveScope.h) as this dialog's: what it read is compared, whatever else is open.
+  bool SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &scope)> &save,
+                   const std::function<void(const std::exception &error)> &failed);
+  bool SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &scope)> &save,
+                   const TDialogErrorTexts &texts, bool beep = false);
+
 protected:
+  // Shown again after it closed, the dialog notes its reads again.
+  void showEvent(QShowEvent *event) override;
   virtual void HandleConnectionLost(const Exception &error);
   virtual void HandleConstraintError(const EOracleError &error);
   virtual void HandleOracleError(const Exception &error);
@@ -149,8 +163,10 @@ private:
   // Rolls the open check of the pending work back; its statements stay pending.
   void endPendingCheck();
   TDialogContext FContext;
+  TReadSet *FReads;
   bool FModified = false;
   bool FConnectionLost = false;
+  bool FRefusedAsChanged = false;
   std::vector<std::pair<QPointer<QObject>, std::function<bool()>>> FChangedParts;
   std::unique_ptr<TSaveScope> FPending; // the open check
   std::unique_ptr<TPendingStatements> FPendingStatements;

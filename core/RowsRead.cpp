@@ -1,6 +1,7 @@
 #include "core/RowsRead.h"
 
 #include "core/PendingChecks.h"
+#include "core/ReadSet.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
 #include "platform/oracle/Session.h"
@@ -18,6 +19,9 @@ void TRowsRead::SetSelects(std::vector<TSelect> selects)
 
 TRowsRead::TRows TRowsRead::storedBy(TOracleSession *session, const TSelect &select)
 {
+  // These rows are compared here, as narrowly as the save needs them (the rows it writes, less
+  // those it deleted itself); the dialog's reads compared at the save leave them out.
+  const TReadSet::TNotNoted comparedHere;
   auto query = SessionQuery(session);
   SetStatement(*query, select.Sql);
   for (const TBind &bind : select.Binds)

@@ -1,5 +1,7 @@
 #include "core/SafeOracleQuery.h"
 
+#include "core/ReadSet.h"
+
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
 
@@ -24,7 +26,7 @@ bool TSafeOracleQuery::EnsureSession()
     return false;
   try {
     if (session->Connected())
-      session->CheckConnection(true);
+      TReadSet::LogOnAgainIfLost(session);
     else if (!session->LogonPassword().isEmpty() && !session->LogonUsername().isEmpty() &&
              !session->LogonDatabase().isEmpty())
       session->LogOn();

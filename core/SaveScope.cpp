@@ -3,6 +3,7 @@
 #include "core/NumberScale.h"
 #include "core/PendingChecks.h"
 #include "core/QueryHelpers.h"
+#include "core/ReadSet.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveFieldError.h"
 #include "platform/oracle/DiskErrors.h"
@@ -249,13 +250,29 @@ void SetPendingCheck(TOracleSession *session, const QObject *owner, std::functio
   pendingChecks()[session][owner] = std::move(check);
 }
 
-TSaveScope::TSaveScope(TOracleSession *session)
+TSaveScope::TSaveScope(TOracleSession *session, bool comparesReads)
     : FSession(session), FOwnsTransaction(!session->InTransaction()),
       FSavepoint(QStringLiteral("SAVE_SCOPE_") + QString::number(scopeDepth + 1))
 {
   if (!FOwnsTransaction)
     FSession->Savepoint(FSavepoint);
   ++scopeDepth;
+  if (FOwnsTransaction && comparesReads) {
+    try {
+      // What the dialog read, compared under the write lock before the pending work is replayed.
+      if (TReadSet::Reading(session))
+        TReadSet::LogOnAgainIfLost(session);
+      if (TReadSet::Reading(session)) {
+        FSession->Savepoint(FSavepoint);
+        if (!TReadSet::CheckInUnit(session))
+          throw EChangedElsewhere();
+      }
+    } catch (...) {
+      Undo();
+      --scopeDepth;
+      throw;
+    }
+  }
   const auto pending = pendingReplays().find(session);
   if (!FOwnsTransaction || pending == pendingReplays().end())
     return;

@@ -87,9 +87,13 @@ void RemovePendingReplay(TOracleSession *session, IPendingReplay *replay);
 // session. When the session had no open transaction the whole transaction is rolled back (the
 // write lock goes with it); otherwise the work before the scope stays and only the scope's work
 // is undone.
+//
+// A scope that opens the session's transaction is a save's unit: it takes the write lock and
+// checks that what the dialog saving read is stored as it read it (TReadSet), before anything is
+// written; the check of a dialog's pending work (`comparesReads` false) is none.
 class TSaveScope {
 public:
-  explicit TSaveScope(TOracleSession *session);
+  explicit TSaveScope(TOracleSession *session, bool comparesReads = true);
   TSaveScope(const TSaveScope &) = delete;
   TSaveScope &operator=(const TSaveScope &) = delete;
   ~TSaveScope();

@@ -227,14 +227,15 @@ void TAccountNotesForm::deleteNotes()
     const bool gone = std::find(selected.begin(), selected.end(), int(i)) != selected.end() &&
                       RunDeleteAtOnce(
                           [&](TSaveScope &scope) {
-                            if (!Notes->RowsStoredAsLoaded(scope, {note}, idField)) {
-                              changedElsewhere = true;
+                            if (!Notes->RowsStoredAsLoaded(scope, {note}, idField))
                               throw EChangedElsewhere();
-                            }
                             FManager->DeleteNote(note);
                           },
                           texts, [&] {
-                            // The notes deleted before it are gone; it and the rest stay.
+                            // Refused for a change elsewhere, whether of the note itself or of
+                            // anything else the dialog read: the notes deleted before it are
+                            // gone; it and the rest stay.
+                            changedElsewhere = true;
                             kept.insert(kept.end(), notes.begin() + std::ptrdiff_t(i), notes.end());
                             Notes->SetRows(std::move(kept));
                             Notes->DeletesCommitted(deleted, idField);

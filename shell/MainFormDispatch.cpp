@@ -7,6 +7,7 @@
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
+#include "core/ReadSet.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
@@ -465,6 +466,8 @@ bool TMainForm::DialogRecordStored(const TDialogContext &context)
 {
   if (context.EditMode != EditModeModify)
     return true;
+  // The tree's read, none of the dialog's.
+  const TReadSet::TNotNoted tree;
   try {
     if (RecordStored(context.NodeKey, context.NodeId))
       return true;

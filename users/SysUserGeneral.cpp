@@ -7,6 +7,7 @@
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
 #include "core/QueryHelpers.h"
+#include "core/ReadSet.h"
 #include "core/SaveScope.h"
 #include "foundation/StdContainers.h"
 #include "foundation/Translator.h"
@@ -44,6 +45,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -525,10 +527,17 @@ void TSysUserGeneralDlg::ShowStoredUser()
     LoginLocationFrame->Initialize(-1, -1);
   else
     LoginLocationFrame->Initialize(FRecord->UserId, FRecord->LoginLocation);
-  Pages->SetTagPermissions(
-      TTagPermissionsManagerFactory::CreateUserManager(GetSession(), FRecord->UserId, Context().UserId)
-          ->Load(),
-      FRecord->UserId);
+  {
+    // The tag permissions are edited and saved only on the permission pages, which read them again
+    // as they are first shown: until then no save relies on this read.
+    std::optional<TReadSet::TNotNoted> notYetShown;
+    if (!Pages->Loaded())
+      notYetShown.emplace();
+    Pages->SetTagPermissions(
+        TTagPermissionsManagerFactory::CreateUserManager(GetSession(), FRecord->UserId, Context().UserId)
+            ->Load(),
+        FRecord->UserId);
+  }
   // Permission pages shown before show the permissions as stored, for the groups as stored.
   if (!FAdd && Pages->Loaded()) {
     QList<int> groups;

@@ -9,9 +9,14 @@
 #include "platform/oracle/dialect/Decimal.h"
 #include "platform/oracle/internal/JulianDay.h"
 
+#include <QCryptographicHash>
+#include <QHashFunctions>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
 
 using namespace oracle;
 
@@ -641,9 +646,60 @@ TOracleVariableType TOracleQuery::VariableType(int index) const
 void TOracleQuery::Execute()
 {
   run();
-  // A statement that may have written is noted while the session keeps a journal.
+  // A statement that may have written is noted while the session keeps a journal; a query, while
+  // it watches reads.
   if (!FIsQuery && FSession && FSession->Journal())
     FSession->Journal()(*this);
+  else if (FIsQuery && FSession && FSession->ReadWatch() && FSession->CountsExecutions())
+    FSession->ReadWatch()(*this);
+}
+
+QByteArray TOracleQuery::ResultDigest() const
+{
+  // Each row hashed on its own (128 bits: two seeds), the hashes sorted: the order of the rows
+  // does not count.
+  const size_t columns = size_t(FieldCount());
+  std::vector<std::pair<size_t, size_t>> rows;
+  rows.reserve(FRowCount);
+  std::string row;
+  const auto add = [&row](const void *data, size_t size) {
+    row.append(static_cast<const char *>(data), size);
+  };
+  for (size_t r = 0; r < FRowCount; ++r) {
+    row.clear();
+    for (size_t c = 0; c < columns; ++c) {
+      const TCell &cell = FCells[r * columns + c];
+      add(&cell.kind, sizeof cell.kind);
+      switch (cell.kind) {
+      case TCell::Integer:
+        add(&cell.integer, sizeof cell.integer);
+        break;
+      case TCell::Float:
+        add(&cell.real, sizeof cell.real);
+        break;
+      case TCell::Text:
+      case TCell::Bytes:
+        add(&cell.size, sizeof cell.size);
+        add(FData.data() + cell.index, cell.size);
+        break;
+      case TCell::Null:
+        break;
+      }
+    }
+    rows.emplace_back(qHashBits(row.data(), row.size(), 0x5bd1e995),
+                      qHashBits(row.data(), row.size(), 0x9e3779b9));
+  }
+  std::sort(rows.begin(), rows.end());
+  QByteArray digest = FFieldNames.join(QLatin1Char(',')).toUtf8();
+  digest.reserve(digest.size() + qsizetype(rows.size() * 2 * sizeof(size_t)));
+  for (const auto &[first, second] : rows) {
+    digest.append(reinterpret_cast<const char *>(&first), sizeof first);
+    digest.append(reinterpret_cast<const char *>(&second), sizeof second);
+  }
+  // Kept whole up to a size; beyond it, hashed again (the chance of two results alike is the same).
+  if (digest.size() <= 64)
+    return digest;
+  return QCryptographicHash::hash(digest, QCryptographicHash::Sha256);
 }
 
 std::unique_ptr<TOracleQuery> TOracleQuery::Copy() const

@@ -56,6 +56,7 @@ public:
   void SetSession(TOracleSession *session) { FSession = session; }
 
   TQuerySQL &SQL() { return FSQL; }
+  const TQuerySQL &SQL() const { return FSQL; }
   // Clears the SQL text and the variables.
   void Clear();
 
@@ -88,6 +89,9 @@ public:
   void Next();
   // Leaves the query at its end, with no rows.
   void MarkAtEnd();
+  // A digest of the whole result of the last query run (its field names and every row, the rows in
+  // any order): two runs that yield the same rows have the same digest.
+  QByteArray ResultDigest() const;
   // Rows changed by the last DML (all elements of an array), or rows fetched so far by a query.
   int RowsProcessed() const;
   // Rows of the query's result.

@@ -138,6 +138,9 @@ void TOracleSession::LogOn()
 
 void TOracleSession::LogOff()
 {
+  // The watch may set another one, or none, while it runs.
+  if (const TLogOffWatch watch = std::exchange(FLogOffWatch, {}))
+    watch();
   closeConnection();
   FLoggedOn = false;
   FBroken = false;
@@ -273,6 +276,8 @@ void TOracleSession::CountExecution()
   // A commit that could not be put on the disk is settled out of the log before anything else.
   if (FConnection && !FBroken && FConnection->LogUnsettled() && !InTransaction())
     FConnection->SettleLog();
+  if (FUncounted)
+    return;
   ++FExecutions;
   oracle::RunBeforeExecution(this, FExecutions);
   if (FExecutions != FFaultAt || FFaultAt == 0)
@@ -305,6 +310,17 @@ void TOracleSession::Commit()
     connection.EndTransaction();
     throw;
   }
+  std::function<void()> committed;
+  if (FCommitWatch) {
+    try {
+      committed = FCommitWatch();
+    } catch (...) {
+      if (InTransaction())
+        run("ROLLBACK");
+      connection.EndTransaction();
+      throw;
+    }
+  }
   try {
     run("COMMIT");
   } catch (const EOracleError &error) {
@@ -318,6 +334,8 @@ void TOracleSession::Commit()
     throw;
   }
   connection.EndTransaction();
+  if (committed)
+    committed();
 }
 
 void TOracleSession::Rollback()

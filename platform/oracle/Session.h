@@ -109,6 +109,34 @@ public:
   using TJournal = std::function<void(const TOracleQuery &statement)>;
   void SetJournal(TJournal journal) { FJournal = std::move(journal); }
   const TJournal &Journal() const { return FJournal; }
+  // While set, every query of the session that ran without error is handed to it, with its
+  // result, unless it ran uncounted.
+  using TReadWatch = std::function<void(const TOracleQuery &query)>;
+  void SetReadWatch(TReadWatch watch) { FReadWatch = std::move(watch); }
+  const TReadWatch &ReadWatch() const { return FReadWatch; }
+  // While set, a commit asks it, after the commit's checks and before the work is committed, for
+  // what to do once the commit has succeeded (an empty function for nothing). What it raises fails
+  // the commit, which is then rolled back.
+  using TCommitWatch = std::function<std::function<void()>()>;
+  void SetCommitWatch(TCommitWatch watch) { FCommitWatch = std::move(watch); }
+  // While set, called once as the session logs off (also before it logs on again), before its
+  // connection is closed.
+  using TLogOffWatch = std::function<void()>;
+  void SetLogOffWatch(TLogOffWatch watch) { FLogOffWatch = std::move(watch); }
+  // Executions that are none of the program's statements but a check of what it read: while an
+  // object of this class lives, the session's executions are not counted (no execution hook, no
+  // fault injected, not handed to the read watch).
+  class TUncounted {
+  public:
+    explicit TUncounted(TOracleSession &session) : FSession(session) { ++FSession.FUncounted; }
+    ~TUncounted() { --FSession.FUncounted; }
+    TUncounted(const TUncounted &) = delete;
+    TUncounted &operator=(const TUncounted &) = delete;
+
+  private:
+    TOracleSession &FSession;
+  };
+  bool CountsExecutions() const { return FUncounted == 0; }
 
   // Runs a statement that is an instruction to the session rather than SQL
   // ("set constraint[s] [schema.]name[, ...] deferred|immediate", "alter trigger [schema.]name
@@ -165,6 +193,10 @@ private:
   int FFaultCode = 0;
   std::function<QDateTime()> FClock;
   TJournal FJournal;
+  TReadWatch FReadWatch;
+  TCommitWatch FCommitWatch;
+  TLogOffWatch FLogOffWatch;
+  int FUncounted = 0;
   std::unique_ptr<oracle::TConnection> FConnection;
   // Prepared statements by the SQL text as given; one serves one execution at a time, so a text
   // that is already running gets a statement of its own, freed when it is released.

@@ -1,5 +1,6 @@
 #include "acquisitions/AcqAddress.h"
 #include "acquisitions/AcqAddressFrm.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Components.h"
@@ -236,7 +237,8 @@ TEST_F(AcqAddressTest, AnAddressInUseReadsValidAndIsNeitherInvalidatedNorDeleted
 }
 
 // An order type's ship-to default names the address by a key: its delete is refused when it is
-// pressed, and one made a default by another workstation meanwhile stops the save with the reason.
+// pressed, and one made a default by another workstation meanwhile stops the save (as a change
+// elsewhere of what the dialog read).
 TEST_F(AcqAddressTest, AShipToDefaultIsNotDeleted)
 {
   open([&](TAcqAddressFrm &form) {
@@ -255,7 +257,7 @@ TEST_F(AcqAddressTest, AShipToDefaultIsNotDeleted)
     exec("insert into ACQ_ADDRESS_DEFAULT (ORDER_TYPE, INSTITUTION_ID, INTERNAL_LIBRARY_ID) values (2, 1, 9003)");
     Scripted().AnswerMessage(mrOk);
     form.ApplyBtn->click();
-    EXPECT_EQ(Scripted().Messages(), QStringList({inUseElsewhere}));
+    EXPECT_EQ(Scripted().Messages(), QStringList({DialogText::ChangedElsewhere}));
     Scripted().ClearRequests();
     Scripted().AnswerMessage(mrNo);
     form.CancelBtn->click();

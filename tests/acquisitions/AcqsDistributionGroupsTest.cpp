@@ -388,8 +388,8 @@ TEST_F(AcqsDistributionGroupsTest, AccountsOrLibrariesChangedElsewhereStopTheSav
 }
 
 // The user deletes a group another workstation changed since the dialog read it (the group, its
-// accounts or its libraries): the delete is refused and told, nothing is written, and the groups
-// are shown as stored. A group deleted elsewhere is gone without a word.
+// accounts or its libraries) or deleted: the delete is refused and told, nothing is written, and
+// the groups are shown as stored (a group deleted elsewhere no longer among them).
 TEST_F(AcqsDistributionGroupsTest, DeletingAGroupChangedElsewhereIsRefusedAndOneDeletedElsewhereIsGone)
 {
   const struct {
@@ -408,7 +408,7 @@ TEST_F(AcqsDistributionGroupsTest, DeletingAGroupChangedElsewhereIsRefusedAndOne
   for (const auto &c : cases) {
     SCOPED_TRACE(c.elsewhere.front());
     reconnectToFreshDatabase();
-    const bool refused = c.shown.size() == 2;
+    const bool stays = c.shown.size() == 2;
     open([&](TAcqsDistributionGroupsDlg &dlg) {
       TListDriver groups(dlg.GroupTree);
       dlg.UseGroupsCheckBox->setChecked(true);
@@ -419,14 +419,11 @@ TEST_F(AcqsDistributionGroupsTest, DeletingAGroupChangedElsewhereIsRefusedAndOne
       Scripted().ClearRequests();
       Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
       dlg.DeleteBtn->click();
-      EXPECT_EQ(Scripted().Messages(),
-                refused ? QStringList({deleteGroupText, DialogText::ChangedElsewhere}) : QStringList({deleteGroupText}));
-      if (refused) {
-        EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
-      }
+      EXPECT_EQ(Scripted().Messages(), QStringList({deleteGroupText, DialogText::ChangedElsewhere}));
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
       EXPECT_EQ(groups.Column(1), c.shown);
     });
-    EXPECT_EQ(Rows("select count(*) from DISTRIBUTION_GROUP where GROUP_ID = 2"), QStringList({refused ? "1" : "0"}));
+    EXPECT_EQ(Rows("select count(*) from DISTRIBUTION_GROUP where GROUP_ID = 2"), QStringList({stays ? "1" : "0"}));
     Scripted().ClearRequests();
   }
 }

@@ -198,8 +198,8 @@ TEST_F(ASRJourneyLegConfigTest, ViewLegsListsTheLegsOfOneSideSortsAsTextAndDelet
 }
 
 // Another workstation changes or deletes the demo's leg while the window lists it, and the user
-// deletes it: a leg changed is not deleted unseen (refused, nothing written, listed as stored, and
-// deleted when the user deletes it again); a leg deleted is taken as deleted.
+// deletes it: the delete is refused, nothing is written and the legs are listed as stored; a leg
+// changed is deleted when the user deletes it again, a leg deleted elsewhere is no longer listed.
 TEST_F(ASRJourneyLegConfigTest, ADeleteOfALegChangedElsewhereSinceTheWindowListedItIsRefused)
 {
   const struct {
@@ -211,7 +211,7 @@ TEST_F(ASRJourneyLegConfigTest, ADeleteOfALegChangedElsewhereSinceTheWindowListe
        {"50 Minutes"}},
       {"update ASR_JOURNEY_LEG set MODIFIED_BY = 2 where JOURNEY_LEG_ID = 901", {DialogText::ChangedElsewhere},
        {"45 Minutes"}},
-      {"delete from ASR_JOURNEY_LEG where JOURNEY_LEG_ID = 901", {}, {}},
+      {"delete from ASR_JOURNEY_LEG where JOURNEY_LEG_ID = 901", {DialogText::ChangedElsewhere}, {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Elsewhere);
@@ -234,6 +234,8 @@ TEST_F(ASRJourneyLegConfigTest, ADeleteOfALegChangedElsewhereSinceTheWindowListe
       if (c.Told.isEmpty())
         return;
       EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      if (c.ListedAfter.isEmpty())
+        return;
       Scripted().ClearRequests();
       list.Select({0});
       window->DeleteButton->click();

@@ -394,9 +394,9 @@ TEST_F(PrinterSetupTest, APrinterDeletedInTheDialogDoesNotStopTheSave)
   EXPECT_EQ(Rows("select PRINTER_ID, DESTINATION from ASR_PRINTER"), QStringList({"904|lp2"}));
 }
 
-// The user deletes a printer another workstation changed or deleted since the dialog read it: a
-// changed printer is not deleted (the refusal is told, nothing is written and the printers are
-// shown as stored), one deleted elsewhere is gone without a word; the next Save goes through.
+// The user deletes a printer another workstation changed or deleted since the dialog read it: the
+// delete is refused (the refusal is told, nothing is written and the printers are shown as stored:
+// a changed printer stays, one deleted elsewhere is gone); the next Save goes through.
 TEST_F(PrinterSetupTest, DeletingAPrinterChangedElsewhereIsRefusedAndOneDeletedElsewhereIsGone)
 {
   const struct {
@@ -409,7 +409,10 @@ TEST_F(PrinterSetupTest, DeletingAPrinterChangedElsewhereIsRefusedAndOneDeletedE
        {DialogText::ChangedElsewhere},
        {"rr-print", "stacks2"},
        {"903|stacks2", "904|rr-print"}},
-      {"delete from ASR_PRINTER where PRINTER_ID = 903", {}, {"rr-print"}, {"904|rr-print"}},
+      {"delete from ASR_PRINTER where PRINTER_ID = 903",
+       {DialogText::ChangedElsewhere},
+       {"rr-print"},
+       {"904|rr-print"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.elsewhere);

@@ -1,6 +1,7 @@
 #include "circulation/CircItemClassDefDlg.h"
 #include "circulation/CircItemClassGroupsDlg.h"
 #include "core/DataNode.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/oracle/Query.h"
@@ -350,31 +351,41 @@ TEST_F(ItemClassDialogsTest, AClassNamedByTheInterlibraryLoansAnItemDataRuleALoc
 }
 
 // A class deleted in the dialog waits for Save; meanwhile another workstation makes something name
-// it. Save looks at every pending delete again in its unit: it is refused with the in-use text and
-// writes nothing, the class is shown again, and the user's other edits stay for the next Save.
+// it. Save is refused and writes nothing, and the class is shown again. Where the dialog read what
+// now names it (the in-use check made at the delete), the refusal is one of a change elsewhere and
+// the classes are shown as stored; else Save looks at the pending delete again in its unit, refuses
+// it with the in-use text, and the user's other edits stay for the next Save.
 TEST_F(ItemClassDialogsTest, AClassNamedMeanwhileStopsTheSaveOfItsPendingDelete)
 {
-  for (const char *reference :
-       {"update LOCATION_VALUES set DEFAULT_ITEM_CLASS = 2 where LOCATION_ID = 10001",
-        "update LOCATION_VALUES set DEFAULT_RESERVE_ITEM_CLASS = 2 where LOCATION_ID = 10001",
-        "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (77, 'Tamblet.exe -i ', '2')",
-        "insert into ALLOW_LOCATION_ITEM_SETTING (LOCATION_ID, COLLECTION_CODE_ID, ITEM_CLASS_ID) values "
-        "(10001, 1, 2)"}) {
-    SCOPED_TRACE(reference);
+  const struct {
+    const char *reference;
+    bool read;
+  } cases[] = {
+      {"update LOCATION_VALUES set DEFAULT_ITEM_CLASS = 2 where LOCATION_ID = 10001", true},
+      {"update LOCATION_VALUES set DEFAULT_RESERVE_ITEM_CLASS = 2 where LOCATION_ID = 10001", true},
+      {"insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (77, 'Tamblet.exe -i ', '2')", true},
+      {"insert into ALLOW_LOCATION_ITEM_SETTING (LOCATION_ID, COLLECTION_CODE_ID, ITEM_CLASS_ID) values "
+       "(10001, 1, 2)",
+       false},
+  };
+  for (const auto &c : cases) {
+    const bool read = c.read;
+    SCOPED_TRACE(c.reference);
     reconnectToFreshDatabase();
     addRows();
     const QString before = testsupport::DatabaseDigests(FPath);
+    const QStringList stored = Rows("select NAME from ITEM_CLASS where ITEM_CLASS_ID in (1, 2) order by 1");
     openDefinitions(1, [&](TCircItemClassDefDlg &form) {
       form.ItemClassTree->SetText(row(form.ItemClassTree, 0), 1, "Books");
       selectRow(form, 1);
       form.DeleteBtn->click();
       QCoreApplication::processEvents();
       ASSERT_EQ(grid(form).size(), 2);
-      exec(reference);
+      exec(c.reference);
       const QString named = testsupport::DatabaseDigests(FPath);
       Scripted().AnswerMessage(mrOk);
       form.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList({inUseText}));
+      EXPECT_EQ(Scripted().Messages(), QStringList({read ? DialogText::ChangedElsewhere : inUseText}));
       EXPECT_TRUE(form.isVisible());
       EXPECT_EQ(testsupport::DatabaseDigests(FPath), named) << "nothing is written";
       EXPECT_NE(named, before);
@@ -386,7 +397,7 @@ TEST_F(ItemClassDialogsTest, AClassNamedMeanwhileStopsTheSaveOfItsPendingDelete)
     });
     EXPECT_TRUE(Scripted().Messages().isEmpty());
     EXPECT_EQ(Rows("select NAME from ITEM_CLASS where ITEM_CLASS_ID in (1, 2) order by 1"),
-              QStringList({"Books", "Reference"}));
+              read ? stored : QStringList({"Books", "Reference"}));
     Scripted().ClearRequests();
   }
 }

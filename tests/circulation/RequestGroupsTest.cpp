@@ -297,7 +297,8 @@ TEST_F(RequestGroupsTest, AddProposesTheNextCodeOfAllInstitutionsAndRefusesTaken
 }
 
 // Two workstations press Add at once and are both offered the next code: the second Save finds
-// the first one's group under it and is refused, leaving that group and its members as they are.
+// the first one's group (the codes it read have changed) and is refused, leaving that group and its
+// members as they are.
 TEST_F(RequestGroupsTest, AddRefusesACodeAnotherWorkstationTookMeanwhile)
 {
   open(true, "1", [&](TCircRequestGroupsDlg &form) {
@@ -310,8 +311,7 @@ TEST_F(RequestGroupsTest, AddRefusesACodeAnotherWorkstationTookMeanwhile)
     const QString before = testsupport::DatabaseDigests(FPath);
     Scripted().AnswerMessage(mrOk);
     form.SaveBtn->click();
-    EXPECT_EQ(Scripted().Messages(),
-              QStringList({"A request group with this code already exists: Elsewhere - 51."}));
+    EXPECT_EQ(Scripted().Messages(), QStringList({DialogText::ChangedElsewhere}));
     EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
     EXPECT_TRUE(form.isVisible());
   });

@@ -1,8 +1,9 @@
 // The copy sweep: every parameter node's copies alone, and the run with every node ticked, into
 // three targets: (a) an older copy of the source, whose records the source then renamed and changed
 // and whose names both databases reused, with records of its own that rows without a key and jobs
-// name; (b) the source numbered apart in every table whose ids a sequence draws, every column naming
-// those records following, with a record of its own under the lowest id the source has; (c) a
+// name; (b) the source numbered apart in every table whose ids each database hands out itself (by
+// a sequence, or as staff groups, record states and fund accounts are), every column naming those
+// records following, with a record of its own under the lowest id the source has; (c) a
 // database of the schema alone. Rows are compared by the identity of the records they name (the
 // copy's identity of a table, else its unique key), never by ids. After each copy: no row names a
 // record that is not stored, keyed or not, nor does a job's text; no row holds what neither database
@@ -115,7 +116,7 @@ public:
                     .arg(table)))
       shape.allUnique.insert(column);
     // A record whose id is typed (a location, a patron type) is that id in every database.
-    if (sequenceTables().contains(table)) {
+    if (numberedTables().contains(table)) {
       shape.identity = TCPNumbering::Identity(table);
       if (shape.identity.isEmpty())
         shape.identity = shape.unique;
@@ -135,6 +136,36 @@ public:
           FSequenceTables << column.section(u'.', 0, 0);
     }
     return FSequenceTables;
+  }
+
+  // The tables whose ids each database hands out itself: those whose one-column key a sequence
+  // feeds, and those of a numeric key that other rows name and the copy tells apart by an identity
+  // (given as the highest id plus one, or by another program of the library system).
+  const QStringList &numberedTables()
+  {
+    if (FNumberedTables.isEmpty()) {
+      FNumberedTables = sequenceTables();
+      TOracleQuery query;
+      query.SetSession(&FSession);
+      QSet<QString> named;
+      for (const testsupport::TReferringColumn &column : testsupport::ReferringColumns().referring)
+        if (!column.parentTable.isEmpty())
+          named.insert(column.parentTable + u'.' + column.parentColumn);
+      for (const QString &table : tables()) {
+        if (FNumberedTables.contains(table) || TCPNumbering::Identity(table).isEmpty())
+          continue;
+        const QString key = TCPGenericParam::ListKeyColumns(table, query).toUpper();
+        const QString type =
+            rowsOf(FSession,
+                   QStringLiteral("select DATA_TYPE from ALL_TAB_COLUMNS where TABLE_NAME = '%1' and "
+                                  "COLUMN_NAME = '%2'")
+                       .arg(table, key))
+                .value(0);
+        if (named.contains(table + u'.' + key) && type.startsWith(QLatin1String("NUMBER")))
+          FNumberedTables << table;
+      }
+    }
+    return FNumberedTables;
   }
 
   // TABLE.COLUMN of the columns a sequence feeds.
@@ -157,6 +188,7 @@ private:
   // Held by node: a shape stays where it is while others are read.
   std::map<QString, TTableShape> FShapes;
   QStringList FSequenceTables;
+  QStringList FNumberedTables;
 };
 
 // The records of an identity: the tables other rows name by a key of one column whose records an
@@ -212,8 +244,9 @@ bool derivedColumn(const QString &name)
 // The rows of a database as the sweep compares them.
 class TReadDatabase {
 public:
-  TReadDatabase(TOracleSession &session, TDictionary &dictionary, const TRecordTables &records)
-      : FSession(session), FDictionary(dictionary), FRecords(records)
+  TReadDatabase(TOracleSession &session, TDictionary &dictionary, const TRecordTables &records,
+                const QSet<QString> &runUsers = {QStringLiteral("1")})
+      : FSession(session), FDictionary(dictionary), FRecords(records), FRunUsers(runUsers)
   {}
 
   struct TRows {
@@ -296,7 +329,7 @@ public:
   }
 
   // TABLE.COLUMN=value of every row that names a record the database does not hold, by a column
-  // (keyed or not, but for staff users, whom the copies write as the run's user) or in a job's
+  // (keyed or not, but for the run's user, whom the copies write into user columns) or in a job's
   // arguments, among the rows of the tables.
   QSet<QString> unstoredNames(const QSet<QString> &tables)
   {
@@ -310,7 +343,7 @@ public:
     for (const testsupport::TReferringColumn &column : testsupport::ReferringColumns().referring) {
       // Keyword indexes are the library system's own, in every database: a database of the schema
       // alone holds none. An address names its country by a code the list need not hold.
-      if (column.parentTable.isEmpty() || column.kept || column.parentTable == QLatin1String("USERS") ||
+      if (column.parentTable.isEmpty() || column.kept ||
           column.parentTable == QLatin1String("KW_RULE_INDEX") ||
           column.name() == QLatin1String("ACQ_ADDRESS.COUNTRY_CODE") || column.table.contains(u'.') ||
           column.parentTable.contains(u'.') ||
@@ -326,6 +359,9 @@ public:
         // What a column keeps for none.
         if (cell == QLatin1String("NULL") || cell == QLatin1String("0") || cell == QLatin1String("-1") ||
             seen.contains(cell))
+          continue;
+        // A user column the copy writes as the run's user, whom the target need not hold.
+        if (column.parentTable == QLatin1String("USERS") && FRunUsers.contains(cell))
           continue;
         seen.insert(cell);
         if (!holds(column.parentTable, column.parentColumn, cell))
@@ -359,6 +395,8 @@ private:
   TOracleSession &FSession;
   TDictionary &FDictionary;
   const TRecordTables &FRecords;
+  // The ids of the run's user, which the copies write into user columns.
+  QSet<QString> FRunUsers;
   // Held by node: a table's rows stay where they are while others are read.
   std::map<QString, TRows> FRows;
 };
@@ -522,17 +560,24 @@ protected:
         continue;
       const QString firstRow = QStringLiteral("%1 = (select min(%1) from %2)").arg(shape.key, table);
       QStringList renamed;
-      for (const char *name : {"NAME", "DESCRIPTION", "CODE_TEXT", "PATTERN_NAME"})
-        if (shape.textColumns.contains(QLatin1String(name))) {
+      // Its name, description or text, and the texts of its identity (a staff group's name); an
+      // institution keeps its symbol.
+      QStringList names = {"NAME", "DESCRIPTION", "CODE_TEXT", "PATTERN_NAME"};
+      for (const QString &column : shape.identity)
+        if (shape.textColumns.contains(column) && !names.contains(column) &&
+            table != QLatin1String("INSTITUTION"))
+          names << column;
+      for (const QString &name : names)
+        if (shape.textColumns.contains(name)) {
           try {
-            database.Execute({QStringLiteral("update %1 set %2 = %2 || ' 2' where %3")
-                                  .arg(table, QLatin1String(name), firstRow)});
-            renamed << QLatin1String(name);
+            database.Execute(
+                {QStringLiteral("update %1 set %2 = %2 || ' 2' where %3").arg(table, name, firstRow)});
+            renamed << name;
           } catch (const std::exception &) {
             // A text at its column's length keeps its name.
           }
         }
-      const bool numbered = dictionary.sequenceTables().contains(table);
+      const bool numbered = dictionary.numberedTables().contains(table);
       if (numbered && shape.textIdentity() && !renamed.isEmpty()) {
         // Both reuse the name: each database's new record under an id the other does not give.
         const auto reuse = [&](TTestDatabase &in, const QString &from, const QString &named, int beyond) {
@@ -584,13 +629,13 @@ protected:
              .arg(JobCommand::AutoCheckins)});
   }
 
-  // Every table whose ids a sequence draws takes ids of its own, every column naming its records
-  // following (keyed or not), and a record of its own under the lowest of the ids the source has.
+  // Every table whose ids each database hands out itself takes ids of its own, every column naming its
+  // records following (keyed or not), and a record of its own under the lowest of the ids the source has.
   // Institutions keep theirs (the tool renumbers none, and the system parameters' copies write an
   // institution's id as it is), and so do staff users, whom the copy matches by name.
   static void numberApart(TTestDatabase &database, TDictionary &dictionary)
   {
-    for (const QString &table : dictionary.sequenceTables()) {
+    for (const QString &table : dictionary.numberedTables()) {
       if (table.contains(u'.') || dictionary.shape(table).identity.isEmpty() ||
           table == QLatin1String("INSTITUTION") || table == QLatin1String("USERS"))
         continue;

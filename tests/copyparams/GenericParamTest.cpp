@@ -322,7 +322,8 @@ TEST_P(ChosenRecordTest, ARecordCopiedOverAnotherOfItsIdIsChosenByNoneOfItsRows)
 }
 
 // Without a sign that the databases numbered it apart, the target's record 1 of another name is the
-// same record renamed: it takes the source's values and keeps everything that names it.
+// same record renamed: it takes the source's values and keeps everything that names it. Where each
+// database draws the ids itself, the report names the record 1 of each for the person to check.
 TEST_P(ChosenRecordTest, ARecordRenamedInTheSourceKeepsEverythingThatNamesIt)
 {
   copyOverRecordOne(false);
@@ -440,8 +441,10 @@ void ChosenRecordTest::copyOverRecordOne(bool apart)
 
   for (const auto &[query, rows] : expected)
     EXPECT_EQ(Rows(FTargetSession, query), rows) << query.toStdString();
-  EXPECT_EQ(subItems(TCPParameterReport::Blue),
-            apart ? QStringList{QString::fromLatin1(c.differs ? c.differs : c.line)} : QStringList())
+  // Where the run decides the table's numbering, the record 1 of each, which differ in name, are
+  // named for the person to check, whether the decision is undecided or alike.
+  const char *const told = apart && !c.differs ? c.line : c.differs;
+  EXPECT_EQ(subItems(TCPParameterReport::Blue), told ? QStringList{QString::fromLatin1(told)} : QStringList())
       << subItems(TCPParameterReport::Blue).join("|").toStdString();
 }
 

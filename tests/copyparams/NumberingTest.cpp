@@ -10,6 +10,7 @@
 #include "platform/oracle/Session.h"
 #include "tests/copyparams/CopierTest.h"
 #include "tests/support/Printers.h"
+#include "tests/support/db/ReferringColumns.h"
 #include "tests/support/db/TestDatabase.h"
 
 #include <algorithm>
@@ -498,4 +499,37 @@ TEST_F(NumberingTest, ARowNamingARecordTheTargetLacksNamesNoneOrIsNotCopied)
     EXPECT_EQ(lines, c.lines);
     FTargetSession.Rollback();
   }
+}
+
+// The copy's own list of the columns that name a record without a key agrees with the schema's
+// inventory of referring columns: each is there, naming the same record, and every column of the
+// inventory that names a record of a table whose numbering the copy decides, and that the row does
+// not keep after the record goes, is mapped by the copy, by a key or by its list.
+TEST_F(NumberingTest, TheColumnsNamingARecordWithoutAKeyAreThoseOfTheSchemasInventory)
+{
+  const testsupport::TReferringColumns &inventory = testsupport::ReferringColumns();
+  ASSERT_EQ(inventory.faults, QStringList());
+  QHash<QString, QString> listed;
+  for (const testsupport::TReferringColumn &column : inventory.referring)
+    listed.insert(column.name(), column.parentTable + u'.' + column.parentColumn);
+  for (const TCPReference &reference : TCPNumbering::UnkeyedReferences())
+    EXPECT_EQ(listed.value(reference.Table + u'.' + reference.Column),
+              reference.ParentTable + u'.' + reference.ParentColumn)
+        << (reference.Table + u'.' + reference.Column).toStdString();
+  QStringList unmapped;
+  for (const testsupport::TReferringColumn &column : inventory.referring) {
+    if (column.parentTable.isEmpty() || column.kept)
+      continue;
+    // A column naming the record by its id.
+    const TCPNumbering::TTable *parent =
+        FForm.Numbering.Decide(column.parentTable, FSourceSession, FTargetSession);
+    if (!parent || parent->KeyColumn != column.parentColumn)
+      continue;
+    const std::vector<TCPReference> references = FForm.Numbering.ReferencesOf(column.table, FTargetSession);
+    if (std::none_of(references.begin(), references.end(), [&column](const TCPReference &reference) {
+          return reference.Column == column.column && reference.ParentTable == column.parentTable;
+        }))
+      unmapped << column.name();
+  }
+  EXPECT_EQ(unmapped, QStringList()) << unmapped.join(", ").toStdString();
 }

@@ -1,3 +1,4 @@
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "global/GlobalISSNCountryCodes.h"
 #include "platform/ui/Components.h"
@@ -159,7 +160,8 @@ TEST_F(ISSNCountryCodesTest, ADeleteWaitsForEitherSaveAndAFailedOneLeavesTheRowA
 
 // An acquisitions address names its country by the code alone: the country keeps its code and
 // its row while an address names it and no other country has the code, whether the address was
-// there when the dialog opened or was made while the delete waited for the save.
+// there when the dialog opened or was made while the delete waited for the save (which changed
+// what the delete's check read: the save is refused as changed elsewhere).
 TEST_F(ISSNCountryCodesTest, ACountryAnAddressNamesKeepsItsRowAndItsCode)
 {
   const QString inUse = QStringLiteral("The selected Country may not be deleted because it is in use by the system.");
@@ -180,7 +182,7 @@ TEST_F(ISSNCountryCodesTest, ACountryAnAddressNamesKeepsItsRowAndItsCode)
   const Case cases[] = {
       {"delete", false, false, deleteUS, {inUse}, {"CA", "FR", "GB", "US", "BE"}},
       {"new code", false, false, recodeUS, {inUse}, {"CA", "FR", "GB", "US", "BE"}},
-      {"delete, named meanwhile", true, false, deleteUS, {inUse}, {"CA", "FR", "GB", "US", "BE"}},
+      {"delete, named meanwhile", true, false, deleteUS, {DialogText::ChangedElsewhere}, {"CA", "FR", "GB", "US", "BE"}},
       {"new code, named meanwhile", true, false, recodeUS, {inUse}, {"CA", "FR", "GB", "US", "BE"}},
       {"delete, another keeps the code", false, true, deleteUS, {}, {"CA", "FR", "GB", "BE", "US"}},
       {"new code, another keeps the code", false, true, recodeUS, {}, {"CA", "FR", "GB", "UZ", "BE", "US"}},
@@ -221,7 +223,7 @@ TEST_F(ISSNCountryCodesTest, ACountryAnAddressNamesKeepsItsRowAndItsCode)
     exec(named);
     click(dlg.Grid, 3);
     dlg.SaveLCCountriesBtn->click();
-    EXPECT_EQ(Scripted().Messages(), QStringList({inUse}));
+    EXPECT_EQ(Scripted().Messages(), QStringList({DialogText::ChangedElsewhere}));
     EXPECT_TRUE(dlg.IsModal());
     EXPECT_EQ(column(dlg.Grid), QStringList({"BE", "CA", "FR", "GB", "US"})) << "the deleted row is back";
   });

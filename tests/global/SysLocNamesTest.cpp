@@ -627,6 +627,12 @@ TEST_F(SysLocNamesTest, TheItemDataDialogReadingTheListsAgainChangesNoChoiceOfTh
          "Annex', 1, 0)");
     Scripted().AnswerModal([](TForm &itemData) { itemData.Close(); });
     dlg.ItemDataButton->click();
+    // The lists the dialog offers changed since it read them: its save is refused, and it shows
+    // them as stored, the location's choices as they were.
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({DialogText::ChangedElsewhere}));
+    Scripted().ClearRequests();
     dlg.OKBtn->click();
     EXPECT_FALSE(dlg.IsModal());
   });

@@ -7,6 +7,7 @@
 
 #include "core/ApplyToDialog.h"
 #include "core/MainDataModule.h"
+#include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/db/TestDatabase.h"
@@ -19,9 +20,9 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QRegularExpression>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -185,8 +186,41 @@ inline std::pair<QString, QStringList> dialogPath(const std::string &parameter)
   return {key, parts};
 }
 
+// The dialogs opened from another dialog that write: the node of their opener and the buttons that
+// open them (see dialogPath).
+inline std::vector<std::string> nestedDialogs()
+{
+  std::vector<std::string> paths;
+  for (const auto &[key, buttons] : std::vector<std::pair<QString, const char *>>{
+           {NodeKey::GlobalLocationNames, "ItemDataButton"},
+           {NodeKey::GlobalLocationNames, "ItemDataButton>ApplyToBtn"},
+           {NodeKey::CircLocationPatronItemRecord, "ApplyToBtn"},
+           {NodeKey::CircLocationPatronRecord, "ApplyToBtn"},
+           {NodeKey::CircLocationItemRecord, "ApplyToBtn"},
+           {NodeKey::CircAlertsBlocksRecord, "ApplyToButton"},
+           {NodeKey::AsrPatronTypeRecord, "ApplyToBtn"},
+           {NodeKey::AsrItemClassRecord, "ApplyToBtn"},
+           {NodeKey::AsrRouteReadingRoomRecord, "PatronTypesApplyToButton"},
+           {NodeKey::CircCalendarRecord, "SetCalendarButton"},
+           {NodeKey::CircCalendarRecord, "ApplyToASRButton"},
+           {NodeKey::CircCalendarRecord, "SetLocationBtn"},
+           {NodeKey::CircScheduleBlackList, "ScheduleBtn"},
+       })
+    paths.push_back((key + ">" + buttons).toStdString());
+  return paths;
+}
 class TDrivenDialogTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {
 protected:
+  // The look-up of the base, which leaves the copy it found the node on connected: the next
+  // openFresh of the key under that variant opens on this copy when nothing was written to it
+  // since, instead of making and connecting another fresh copy of the same rows.
+  QString freshNodeIdOnSomeVariant(const QString &key)
+  {
+    const QString id = TEveryDialogTest::freshNodeIdOnSomeVariant(key);
+    FLookedUp = id.isEmpty() ? TLookedUp{} : TLookedUp{key, nodeVariant(), id, Database.Digests()};
+    return id;
+  }
+
   // The changes worth trying on the dialog as opened: the first text cell of each list pane that
   // its table holds once (a pane without a table: that no other row shows), then the option
   // controls, then those of them whose text an Add button beside them adds to a list.
@@ -304,7 +338,10 @@ protected:
   // hands it to `drive`, which may leave it open.
   bool openFresh(const QString &key, int variant, const std::function<void(TForm &)> &drive)
   {
-    const QString id = freshNodeIdOnVariant(key, variant);
+    const bool lookedUp = Seed.isEmpty() && FLookedUp.Key == key && FLookedUp.Variant == variant &&
+                          MainDM->MainSession->Connected() && Database.Digests() == FLookedUp.Digests;
+    const QString id = lookedUp ? FLookedUp.Id : freshNodeIdOnVariant(key, variant);
+    FLookedUp = {};
     if (id.isEmpty()) {
       ADD_FAILURE() << "the node is gone from a fresh copy";
       return false;
@@ -492,6 +529,15 @@ protected:
     Scripted().ClearRequests();
     return writes;
   }
+
+  // The copy the last look-up left connected, as it was then.
+  struct TLookedUp {
+    QString Key;
+    int Variant = -1;
+    QString Id;
+    QString Digests;
+  };
+  TLookedUp FLookedUp;
 
   QString FBeforeDigests;
   QMap<QString, testsupport::TTableRows> FBefore;

@@ -811,32 +811,9 @@ TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheC
                  << ": no list pane whose row is found in its table, taken out by a Delete and saved so";
 }
 
-// The dialogs opened from another dialog that write: the node of their opener and the buttons that
-// open them (see dialogPath).
-std::vector<std::string> nestedDialogs()
-{
-  std::vector<std::string> paths;
-  for (const auto &[key, buttons] : std::vector<std::pair<QString, const char *>>{
-           {NodeKey::GlobalLocationNames, "ItemDataButton"},
-           {NodeKey::GlobalLocationNames, "ItemDataButton>ApplyToBtn"},
-           {NodeKey::CircLocationPatronItemRecord, "ApplyToBtn"},
-           {NodeKey::CircLocationPatronRecord, "ApplyToBtn"},
-           {NodeKey::CircLocationItemRecord, "ApplyToBtn"},
-           {NodeKey::CircAlertsBlocksRecord, "ApplyToButton"},
-           {NodeKey::AsrPatronTypeRecord, "ApplyToBtn"},
-           {NodeKey::AsrItemClassRecord, "ApplyToBtn"},
-           {NodeKey::AsrRouteReadingRoomRecord, "PatronTypesApplyToButton"},
-           {NodeKey::CircCalendarRecord, "SetCalendarButton"},
-           {NodeKey::CircCalendarRecord, "ApplyToASRButton"},
-           {NodeKey::CircCalendarRecord, "SetLocationBtn"},
-           {NodeKey::CircScheduleBlackList, "ScheduleBtn"},
-       })
-    paths.push_back((key + ">" + buttons).toStdString());
-  return paths;
-}
-
 INSTANTIATE_TEST_SUITE_P(BuiltDialogs, SavedRowsElsewhereTest,
                          testing::ValuesIn(testsupport::BuiltDialogKeys(true)));
-INSTANTIATE_TEST_SUITE_P(NestedDialogs, SavedRowsElsewhereTest, testing::ValuesIn(nestedDialogs()));
+INSTANTIATE_TEST_SUITE_P(NestedDialogs, SavedRowsElsewhereTest,
+                         testing::ValuesIn(dialogdrives::nestedDialogs()));
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 namespace testsupport {
@@ -130,17 +131,55 @@ QString TTestDatabase::Password()
 }
 
 TTestDatabase::TTestDatabase(TKind kind, const QString &name, const QStringList &testSchemaFiles)
-    : FPath(FDir.filePath(name)), FTemplate(templateDatabase(kind, testSchemaFiles))
+    : FTemplate(templateDatabase(kind, testSchemaFiles))
 {
+  makeFresh(name);
+}
+
+TTestDatabase::TTestDatabase(const QString &templatePath, const QString &name) : FTemplate(templatePath)
+{
+  makeFresh(name);
+}
+
+TTestDatabase::TTestDatabase(const QString &templatePath, const QString &name, TReuse reuse)
+    : FTemplate(templatePath), FShared(reuse == TReuse::Shared)
+{
+  if (FShared) {
+    std::vector<std::pair<QString, TState>> &shared = sharedStates();
+    for (auto held = shared.begin(); held != shared.end(); ++held) {
+      if (held->first != FTemplate || held->second.Name != name)
+        continue;
+      F = std::move(held->second);
+      shared.erase(held);
+      openDatabases().insert(FPath, this);
+      try {
+        Reset();
+        return;
+      } catch (const std::exception &) {
+        // Left unusable by the test before: let go of it, and copy anew.
+        openDatabases().remove(FPath);
+        F = TState();
+      }
+      break;
+    }
+  }
+  makeFresh(name);
+  if (FShared)
+    takeSnapshot();
+}
+
+void TTestDatabase::makeFresh(const QString &name)
+{
+  F.Name = name;
+  F.Path = F.Dir->filePath(name);
   oracle::CopyDatabase(FTemplate, FPath);
   openDatabases().insert(FPath, this);
 }
 
-TTestDatabase::TTestDatabase(const QString &templatePath, const QString &name)
-    : FPath(FDir.filePath(name)), FTemplate(templatePath)
+std::vector<std::pair<QString, TTestDatabase::TState>> &TTestDatabase::sharedStates()
 {
-  oracle::CopyDatabase(FTemplate, FPath);
-  openDatabases().insert(FPath, this);
+  static std::vector<std::pair<QString, TState>> states;
+  return states;
 }
 
 QString TTestDatabase::PreparedTemplate(TKind kind, const QStringList &testSchemaFiles,
@@ -171,61 +210,84 @@ QString TTestDatabase::PreparedTemplate(TKind kind, const QStringList &testSchem
 TTestDatabase::~TTestDatabase()
 {
   openDatabases().remove(FPath);
+  if (!FShared || !F.SnapshotTaken || !F.Written)
+    return;
+  // Handed on only as a Reset can use it: its mark held (nothing changed the schema or emptied the
+  // log behind it) and its files where they were.
+  if (F.Session && F.Session->Connected() && F.Session->InTransaction())
+    return;
+  if (!F.Written->Since())
+    return;
+  for (const QString &file : {FPath, FPath + QStringLiteral(".seq")})
+    if (!QFileInfo(file).isFile() || !QFileInfo(file).isWritable())
+      return;
+  // A few held are enough: tests of one template follow each other.
+  constexpr std::size_t mostShared = 4;
+  std::vector<std::pair<QString, TState>> &shared = sharedStates();
+  if (shared.size() >= mostShared)
+    shared.erase(shared.begin());
+  shared.emplace_back(FTemplate, std::move(F));
 }
 
 void TTestDatabase::Reset()
 {
-  if (FSnapshotTaken) {
+  if (F.SnapshotTaken) {
     TOracleSession &session = Session();
-    oracle::AttachSnapshot(session, FSnapshot);
-    if (const std::optional<QStringList> written = FWritten.Since()) {
+    oracle::AttachSnapshot(session, F.Snapshot);
+    if (const std::optional<QStringList> written = F.Written->Since()) {
       oracle::RestoreSnapshot(session, *written);
-      FWritten.Mark(*written);
+      F.Written->Mark(*written);
     } else {
       oracle::RestoreSnapshot(session);
-      FWritten.Mark();
+      F.Written->Mark();
     }
     return;
   }
   // Their connections would go on reading the file removed here.
-  FSession.reset();
-  FWritten.Close();
+  F.Session.reset();
+  F.Written.reset();
   for (const QString &suffix :
        {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".seq"),
         QStringLiteral(".seq-wal"), QStringLiteral(".seq-shm")})
     QFile::remove(FPath + suffix);
   oracle::CopyDatabase(FTemplate, FPath);
-  FSnapshot = snapshotOf(FTemplate, FPath);
-  FSnapshotTaken = true;
-  FWritten.Mark();
+  takeSnapshot();
+}
+
+void TTestDatabase::takeSnapshot()
+{
+  F.Snapshot = snapshotOf(FTemplate, FPath);
+  F.SnapshotTaken = true;
+  F.Written = std::make_unique<TWrittenTables>(FPath);
+  F.Written->Mark();
   // Files of the same bytes hold the same rows: every fresh copy of a template has the digests
   // of the first.
   static QHash<QByteArray, QStringList> digestsByContent;
-  const QByteArray content = FWritten.Content();
+  const QByteArray content = F.Written->Content();
   if (const auto known = digestsByContent.constFind(content);
       !content.isEmpty() && known != digestsByContent.cend()) {
-    FSnapshotDigests = *known;
+    F.SnapshotDigests = *known;
   } else {
-    FSnapshotDigests = oracle::TableDigests(Session()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    F.SnapshotDigests = oracle::TableDigests(Session()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (!content.isEmpty())
-      digestsByContent.insert(content, FSnapshotDigests);
+      digestsByContent.insert(content, F.SnapshotDigests);
   }
-  FSnapshotLines.clear();
-  for (qsizetype i = 0; i < FSnapshotDigests.size(); ++i)
-    FSnapshotLines.insert(FSnapshotDigests[i].section(QLatin1Char(' '), 0, 0), i);
+  F.SnapshotLines.clear();
+  for (qsizetype i = 0; i < F.SnapshotDigests.size(); ++i)
+    F.SnapshotLines.insert(F.SnapshotDigests[i].section(QLatin1Char(' '), 0, 0), i);
 }
 
 QString TTestDatabase::Digests() const
 {
   TOracleSession &session = Session();
-  const std::optional<QStringList> written = FWritten.Since();
+  const std::optional<QStringList> written = (F.Written ? F.Written->Since() : std::nullopt);
   if (!written)
     return oracle::TableDigests(session);
-  QStringList lines = FSnapshotDigests;
+  QStringList lines = F.SnapshotDigests;
   for (const QString &line :
        oracle::TableDigests(session, *written).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    const auto at = FSnapshotLines.constFind(line.section(QLatin1Char(' '), 0, 0));
-    if (at == FSnapshotLines.cend())
+    const auto at = F.SnapshotLines.constFind(line.section(QLatin1Char(' '), 0, 0));
+    if (at == F.SnapshotLines.cend())
       return oracle::TableDigests(session);
     lines[*at] = line;
   }
@@ -242,11 +304,11 @@ void TTestDatabase::LogOn(TOracleSession &session) const
 
 TOracleSession &TTestDatabase::Session() const
 {
-  if (!FSession) {
-    FSession = std::make_unique<TOracleSession>();
-    LogOn(*FSession);
+  if (!F.Session) {
+    F.Session = std::make_unique<TOracleSession>();
+    LogOn(*F.Session);
   }
-  return *FSession;
+  return *F.Session;
 }
 
 void TTestDatabase::Execute(const QStringList &statements) const
@@ -353,16 +415,43 @@ QMap<QString, TTableRows> DatabaseRows(const QString &path)
 {
   std::unique_ptr<TOracleSession> own;
   TOracleSession *session = &readingSession(path, own);
-  TOracleQuery tables;
-  tables.SetSession(session);
-  tables.SQL().Add(QStringLiteral("select unique TABLE_NAME from ALL_TAB_COLUMNS order by TABLE_NAME"));
-  QStringList names;
-  for (tables.Execute(); !tables.Eof(); tables.Next())
-    names << tables.FieldAsString(0);
-  names << QStringLiteral("QUARNELL_TRIGGER") << QStringLiteral("QUARNELL_ACCOUNT")
-        << QStringLiteral("QUARNELL_SEQUENCE_COLUMN");
+  // The tables of a copy of a template, by its digest line, as read before: a table whose rows
+  // digest alike holds the same rows, so the sweeps that read every table before each save read
+  // again only the tables written since a copy of the template was last read.
+  static QHash<QString, QStringList> namesOf;
+  static QHash<QString, TTableRows> readBefore;
+  const TTestDatabase *database = openDatabases().value(path);
+  const QString copyOf = database ? database->Template() : QString();
+  QStringList names = namesOf.value(copyOf);
+  if (names.isEmpty()) {
+    TOracleQuery tables;
+    tables.SetSession(session);
+    tables.SQL().Add(QStringLiteral("select unique TABLE_NAME from ALL_TAB_COLUMNS order by TABLE_NAME"));
+    for (tables.Execute(); !tables.Eof(); tables.Next())
+      names << tables.FieldAsString(0);
+    names << QStringLiteral("QUARNELL_TRIGGER") << QStringLiteral("QUARNELL_ACCOUNT")
+          << QStringLiteral("QUARNELL_SEQUENCE_COLUMN");
+    if (database)
+      namesOf.insert(copyOf, names);
+  }
   QMap<QString, TTableRows> result;
-  readRows(*session, names, result);
+  if (!database) {
+    readRows(*session, names, result);
+    return result;
+  }
+  QHash<QString, QString> lines;
+  for (const QString &line : database->Digests().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    lines.insert(line.section(QLatin1Char(' '), 0, 0), copyOf + QLatin1Char('|') + line);
+  QStringList unread;
+  for (const QString &table : names)
+    if (const auto known = readBefore.constFind(lines.value(table)); known != readBefore.cend())
+      result.insert(table, *known);
+    else
+      unread << table;
+  readRows(*session, unread, result);
+  for (const QString &table : unread)
+    if (const QString line = lines.value(table); !line.isEmpty())
+      readBefore.insert(line, result.value(table));
   return result;
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -41,6 +42,15 @@ public:
                          const QStringList &testSchemaFiles = {});
   // A copy of the template at the path (one PreparedTemplate made).
   TTestDatabase(const QString &templatePath, const QString &name);
+  // Whether a database of a test may be taken up again by a later test of the program.
+  enum class TReuse { Fresh, Shared };
+  // The same, and with Shared the database of an earlier test of the template under this name,
+  // once it is done with, is taken in place of a copy: Reset then puts back the template's rows
+  // and sequences, on the session and the mark of written tables it kept, so that no connection
+  // reads the schema again. Such a database is Reset before the test sees it, and is handed on
+  // only while its mark is held and its files are in place; one that cannot be Reset is let go
+  // and copied anew. Other sessions must be logged off by the time the holder is destroyed.
+  TTestDatabase(const QString &templatePath, const QString &name, TReuse reuse);
   // The template of the kind with `prepare` run on it once for the program, logged on as dbadmin,
   // and committed: the same path for every call with the same `preparation`, which names what
   // `prepare` does. Every copy then starts prepared, and a Reset brings back the prepared rows.
@@ -73,16 +83,27 @@ public:
   QStringList Rows(const QString &sql) const;
 
 private:
-  QTemporaryDir FDir;
-  QString FPath;
-  QString FSnapshot; // the template's, attached to Session() at the first Reset that puts rows back
+  // What a database of a test is: kept together, so that a Shared one can be handed on whole.
+  struct TState {
+    std::unique_ptr<QTemporaryDir> Dir = std::make_unique<QTemporaryDir>();
+    QString Path;
+    QString Name;
+    QString Snapshot; // the template's, attached to Session() at the first Reset that puts rows back
+    std::unique_ptr<TOracleSession> Session;
+    bool SnapshotTaken = false;
+    // Since the last Reset; the database then held the snapshot, whose digests these are.
+    std::unique_ptr<TWrittenTables> Written;
+    QStringList SnapshotDigests;
+    QHash<QString, qsizetype> SnapshotLines;
+  };
+  static std::vector<std::pair<QString, TState>> &sharedStates();
+  void makeFresh(const QString &name);
+  void takeSnapshot();
+
+  mutable TState F;
+  const QString &FPath = F.Path;
   QString FTemplate;
-  mutable std::unique_ptr<TOracleSession> FSession;
-  bool FSnapshotTaken = false;
-  // Since the last Reset; the database then held the snapshot, whose digests these are.
-  TWrittenTables FWritten{FPath};
-  QStringList FSnapshotDigests;
-  QHash<QString, qsizetype> FSnapshotLines;
+  bool FShared = false;
 };
 
 // The two ends of a parameter copy: a session and a query on the source database, and the same on

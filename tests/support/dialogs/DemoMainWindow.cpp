@@ -54,7 +54,8 @@ QString adminTemplate(testsupport::TTestDatabase::TKind kind, const QStringList 
 
 TDemoMainWindowTest::TDemoMainWindowTest(testsupport::TTestDatabase::TKind kind,
                                          const QStringList &testSchemaFiles)
-    : Database(adminTemplate(kind, testSchemaFiles), QStringLiteral("demo.db"))
+    : Database(adminTemplate(kind, testSchemaFiles), QStringLiteral("demo.db"),
+               testsupport::TTestDatabase::TReuse::Shared)
 {
   Scripted();
   testsupport::removeOracleClient();
