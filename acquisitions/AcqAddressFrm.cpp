@@ -96,8 +96,7 @@ TAcqAddressFrm::TAcqAddressFrm(QWidget *owner)
                          if (!save(false))
                            SetModalResult(mrNone);
                        })),
-      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel,
-                           [this] { FCancelled = true; })),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
       ApplyBtn(ui::Named(new TButton(QStringLiteral("Apply"), this), "ApplyBtn")),
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       InUseHeaderMessage(new TMessageString(
@@ -551,19 +550,26 @@ bool TAcqAddressFrm::save(bool apply)
   return true;
 }
 
-void TAcqAddressFrm::FormClose(TCloseAction &action)
+void TAcqAddressFrm::HandleConnectionLost(const Exception &error)
 {
-  if (FCancelled || !FList || !FList->AnyModified())
-    return;
+  TQuarnellForm::HandleConnectionLost(error);
+  FConnectionLost = true;
+}
+
+bool TAcqAddressFrm::MayDropChanges()
+{
+  // The edits write into the list as they are typed: the list knows every change. After a lost
+  // connection nothing can be saved, and there is nothing to ask.
+  if (FConnectionLost || !FList || !FList->AnyModified())
+    return true;
   switch (MessageDlg(TStringTranslator::TranslateFormMessage(this, UnsavedChangesMessage), mtWarning,
                      mbYesNoCancel, 0)) {
   case mrYes:
-    // The dialog closes even when the save failed: the failure was told.
-    save(false);
-    break;
+    // A failed save was told; the dialog stays open with the changes, to be saved again.
+    return save(false);
   case mrNo:
-    break;
+    return true;
   default:
-    action = caNone;
+    return false;
   }
 }

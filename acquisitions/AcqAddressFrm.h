@@ -75,9 +75,15 @@ public:
   TMessageString *const DuplicateLibraryIdMessage;
 
 protected:
-  void FormClose(TCloseAction &action) override;
+  // Every way out that cancels asks whether to save the changes: Yes saves and closes once stored,
+  // No closes without saving, Cancel stays.
+  bool MayDropChanges() override;
+  // After a lost connection nothing the dialog shows can be saved: a way out no longer asks.
+  void HandleConnectionLost(const Exception &error) override;
 
 private:
+  bool FConnectionLost = false;
+
   // Shows the addresses of the list, which the dialog then holds, and selects the item of that
   // caption, else the first.
   void showList(std::unique_ptr<TAcqAddressList> list, const QString &selectCaption);
@@ -111,7 +117,6 @@ private:
   std::unique_ptr<TAcqAddressList> FList;
   // The items' images, by image index.
   QIcon FImages[2];
-  bool FCancelled = false;
   bool FFillingTree = false;
   bool FTreeToExpand = false;
   // The location tree's nodes by location id, and those ticked.

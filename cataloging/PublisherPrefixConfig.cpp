@@ -223,13 +223,16 @@ void TPublisherPrefixConfigForm::SetUpCodes(TListPane &pane, const QString &tree
     const IPublisherCodes &code = RowItem<IPublisherCodes>(row);
     return column == 0 ? ThreeDigits(code.GetCode()) : code.GetDescription();
   };
+  // The rows show the manager's items, which an edit changes in place: the dialog notes its change.
   pane.StoreText = [this](TListRow &row, int column, const QString &text) {
     StoreCode(RowItem<IPublisherCodes>(row), column, text);
+    SetModified();
   };
-  addButton->SetOnClick([&pane, list, add] {
+  addButton->SetOnClick([this, &pane, list, add] {
     if (pane.Grid->IsEditing())
       pane.Grid->EndEditNode();
     add();
+    SetModified();
     ShowItems(pane, list());
     pane.EditCell(pane.RowCount() - 1, 0);
   });
@@ -286,11 +289,13 @@ void TPublisherPrefixConfigForm::SetUpRanges()
   Ranges->Editable = [](const TListRow &row, int) { return RowItem<IPublisherIDRange>(row).GetActive(); };
   Ranges->StoreText = [this](TListRow &row, int column, const QString &text) {
     StoreRange(RowItem<IPublisherIDRange>(row), column, text);
+    SetModified();
   };
   AddRangeButton->SetOnClick([this] {
     if (PublisherIDRangeTree->IsEditing())
       PublisherIDRangeTree->EndEditNode();
     FManager->AddRange();
+    SetModified();
     ShowItems(*Ranges, FManager->GetRanges());
     Ranges->EditCell(Ranges->RowCount() - 1, StartColumn);
   });

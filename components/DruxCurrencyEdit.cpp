@@ -369,6 +369,7 @@ void TDruxCurrencyEdit::DeleteSelection(int Key)
       t.append(QLatin1Char('0'));
   }
   setText(t);
+  ui::NoteTyped(this);
   setCursorPosition(s);
 }
 
@@ -411,6 +412,7 @@ void TDruxCurrencyEdit::ReplaceSelection(QChar Key)
       t.remove(e + 1, 1);
   }
   setText(t);
+  ui::NoteTyped(this);
   setCursorPosition(c);
 }
 
@@ -433,8 +435,10 @@ void TDruxCurrencyEdit::InsertSeparator(QChar Key)
       t.append(QLatin1Char('0'));
     if (e >= p)
       t.remove(e + 1, 1);
-    if (t.size() <= FPrecision + FFormat->DecimalDigits() + 1)
+    if (t.size() <= FPrecision + FFormat->DecimalDigits() + 1) {
       setText(t);
+      ui::NoteTyped(this);
+    }
   }
   setCursorPosition(c);
 }
@@ -457,6 +461,7 @@ void TDruxCurrencyEdit::ToggleSign()
   // The caret keeps its place in the number.
   const int caret = cursorPosition() + int(t.size() - text().size());
   setText(t);
+  ui::NoteTyped(this);
   setCursorPosition(std::clamp(caret, 0, int(t.size())));
 }
 
@@ -482,10 +487,18 @@ void TDruxCurrencyEdit::KeyDown(int &Key, Qt::KeyboardModifiers)
       Key = 0;
     }
     break;
-  case Qt::Key_Escape:
+  case Qt::Key_Escape: {
+    // Escape undoes what was typed since the focus came, and only that: the next one, with nothing
+    // left to undo, is the window's (which would otherwise close on the typing unseen). What was
+    // typed before the focus came stays typed; a text the program set is nothing to undo.
+    if (!isModified() || text() == FFocusText)
+      break;
     SetValue(FPreviousValue);
+    setModified(FFocusTyped);
     selectAll();
+    Key = 0;
     break;
+  }
   default:
     break;
   }
@@ -600,7 +613,9 @@ void TDruxCurrencyEdit::focusInEvent(QFocusEvent *e)
   if (e->reason() == Qt::PopupFocusReason)
     return;
   FPreviousValue = FValue;
-  UpdateText();
+  showFormatted();
+  FFocusText = text();
+  FFocusTyped = isModified();
   selectAll();
 }
 
@@ -610,7 +625,15 @@ void TDruxCurrencyEdit::focusOutEvent(QFocusEvent *e)
   if (e->reason() == Qt::PopupFocusReason)
     return;
   ParseText();
+  showFormatted();
+}
+
+void TDruxCurrencyEdit::showFormatted()
+{
+  // The same value shown as the focus wants it: what the person typed stays his.
+  const bool typed = isModified();
   UpdateText();
+  setModified(typed);
 }
 
 void TDruxCurrencyEdit::mouseMoveEvent(QMouseEvent *e)

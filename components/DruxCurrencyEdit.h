@@ -87,6 +87,8 @@ protected:
   void resizeEvent(QResizeEvent *e) override;
 
 private:
+  // UpdateText on a change of focus: the value is the same, and what was typed stays typed.
+  void showFormatted();
   class TInsertedAmount;
 
   void TypedKey(QKeyEvent *e);
@@ -118,6 +120,10 @@ private:
   bool FShowButton = false;
   double FValue = 0;
   double FPreviousValue = 0;
+  // What the edit showed when the focus came, and whether it held the person's typing then: what
+  // Escape goes back to.
+  QString FFocusText;
+  bool FFocusTyped = false;
   bool FUseAltConversionFactor = false;
   bool FShowHint = true;
   bool FDestroying = false;

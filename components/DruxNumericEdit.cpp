@@ -6,6 +6,7 @@
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/KeyRefusal.h"
+#include "platform/ui/PastedText.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -245,6 +246,7 @@ void TDruxNumericEdit::ReplaceSelection(QChar Key)
     return;
   }
   setText(t);
+  ui::NoteTyped(this);
   setCursorPosition(caret);
 }
 
@@ -279,6 +281,7 @@ void TDruxNumericEdit::DeleteSelection(int Key)
       t.append(QLatin1Char('0'));
   }
   setText(t);
+  ui::NoteTyped(this);
   setCursorPosition(s);
 }
 
@@ -304,10 +307,18 @@ void TDruxNumericEdit::KeyDown(int &Key, Qt::KeyboardModifiers)
       Key = 0;
     }
     break;
-  case Qt::Key_Escape:
+  case Qt::Key_Escape: {
+    // Escape undoes what was typed since the focus came, and only that: the next one, with nothing
+    // left to undo, is the window's (which would otherwise close on the typing unseen). What was
+    // typed before the focus came stays typed; a text the program set is nothing to undo.
+    if (!isModified() || text() == FFocusText)
+      break;
     SetValue(FSavedValue);
+    setModified(FFocusTyped);
     selectAll();
+    Key = 0;
     break;
+  }
   default:
     break;
   }
@@ -389,7 +400,9 @@ void TDruxNumericEdit::focusInEvent(QFocusEvent *e)
   FFocused = true;
   FRefusingFraction = false;
   FSavedValue = GetValue();
-  UpdateText();
+  showFormatted();
+  FFocusText = text();
+  FFocusTyped = isModified();
   selectAll();
 }
 
@@ -406,5 +419,13 @@ void TDruxNumericEdit::focusOutEvent(QFocusEvent *e)
     return;
   FFocused = false;
   ParseText();
+  showFormatted();
+}
+
+void TDruxNumericEdit::showFormatted()
+{
+  // The same value shown as the focus wants it: what the person typed stays his.
+  const bool typed = isModified();
   UpdateText();
+  setModified(typed);
 }

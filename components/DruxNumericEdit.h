@@ -65,6 +65,8 @@ protected:
   void mousePressEvent(QMouseEvent *e) override;
 
 private:
+  // UpdateText on a change of focus: the value is the same, and what was typed stays typed.
+  void showFormatted();
   static double TextValue(const QString &Text);
   // The selection as start and end positions; both the caret position when nothing is selected.
   void Selection(int &Start, int &End) const;
@@ -76,6 +78,10 @@ private:
   int FPrecision = 7;
   double FValue = 0;
   double FSavedValue = 0;
+  // What the edit showed when the focus came, and whether it held the person's typing then: what
+  // Escape goes back to.
+  QString FFocusText;
+  bool FFocusTyped = false;
   bool FFocused = false;
   // A separator was typed into a whole number: the digits that follow it are refused too.
   bool FRefusingFraction = false;

@@ -36,6 +36,9 @@ inline const QString TreeRecordDeleted = QStringLiteral(
 inline const QString DialogRecordDeleted =
     QStringLiteral("The database was not updated: another workstation deleted this record after this dialog "
                    "read it. The dialog closes and the record is taken from the tree.");
+// A way out that cancels a dialog with changes asks first; Yes drops them.
+inline const QString ExitWithoutSaving =
+    QStringLiteral("There are unsaved changes.  Do you wish to exit without saving your changes?");
 } // namespace DialogText
 
 // The message of the general data module in the current language; empty while the module does

@@ -198,7 +198,7 @@ void TQuarnellForm::SetSession(TOracleSession *session)
 
 bool TQuarnellForm::Modified() const
 {
-  if (FModified || EditsTyped())
+  if (FModified || ControlsChanged())
     return true;
   return std::any_of(FChangedParts.begin(), FChangedParts.end(),
                      [](const auto &part) { return part.first && part.second(); });
@@ -214,7 +214,12 @@ void TQuarnellForm::SetModified(bool modified)
 {
   FModified = modified;
   if (!modified)
-    ForgetTyped();
+    ForgetControlChanges();
+}
+
+bool TQuarnellForm::MayDropChanges()
+{
+  return FConnectionLost || !Modified() || MessageDlg(DialogText::ExitWithoutSaving, mtConfirmation, mbYesNo, 0) == mrYes;
 }
 
 bool TQuarnellForm::RunSave(const std::function<void(TSaveScope &scope)> &save,
@@ -411,6 +416,7 @@ bool TQuarnellForm::ExecuteQuery()
 void TQuarnellForm::HandleConnectionLost(const Exception &)
 {
   MessageDlg(StatementTexts.ConnectionLost, mtError, mbOK, 0);
+  FConnectionLost = true;
   Query->MarkAtEnd();
   DisableControls();
 }

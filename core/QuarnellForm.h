@@ -69,10 +69,15 @@ public:
 
   // Whether the person changed what the dialog shows since it was loaded or last saved: a change
   // the dialog noted (SetModified), a part of it that tells it was changed (a list pane's rows
-  // edited, added or taken out), or a text typed into an edit or memo of the dialog (EditsTyped),
-  // which counts as soon as it is typed, before the edit is left. A way out that asks before it
-  // drops changes asks this.
+  // edited, added or taken out), a text typed into an edit or memo of the dialog, which counts as
+  // soon as it is typed, before the edit is left, or a box the person clicked (ControlsChanged).
+  // A way out that asks before it drops changes asks this.
   bool Modified() const;
+  // A way out that cancels the dialog (Cancel, Escape, the close box) keeps its changes unless the
+  // person agrees to drop them: "There are unsaved changes.  Do you wish to exit without saving
+  // your changes?", Yes to exit. A dialog without changes, or whose connection is lost (nothing it
+  // shows can be saved), is not asked. A dialog with a question of its own asks it here.
+  bool MayDropChanges() override;
   // Notes a change the dialog made (its view edited); false: what it shows counts as stored (saved
   // to a file, or read anew). A save through RunSave, and a dialog read anew after another
   // workstation's change stopped it, clear it.
@@ -160,6 +165,7 @@ private:
   TDialogContext FContext;
   TReadSet *FReads;
   bool FModified = false;
+  bool FConnectionLost = false;
   bool FRefusedAsChanged = false;
   std::vector<std::pair<QPointer<QObject>, std::function<bool()>>> FChangedParts;
   std::unique_ptr<TSaveScope> FPending; // the open check

@@ -840,10 +840,7 @@ bool TMARCViewEditForm::MayLeaveView()
 
 void TMARCViewEditForm::FormClose(TCloseAction &action)
 {
-  if (!MayLeaveView()) {
-    action = caNone;
-    return;
-  }
+  (void)action;
   // A session whose connection is gone has nothing left to roll back.
   if (GetSession() && GetSession()->CheckConnection(false) == ccOK)
     GetSession()->Rollback();

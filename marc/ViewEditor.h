@@ -116,6 +116,8 @@ protected:
   void SyncWithDb() override;
   void FormShow() override;
   void FormClose(TCloseAction &action) override;
+  // Cancel, Escape, the close box and File > Exit ask the editor's own question.
+  bool MayDropChanges() override { return MayLeaveView(); }
 
 private:
   static int Index(TViewPage page) { return static_cast<int>(page); }

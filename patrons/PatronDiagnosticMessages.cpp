@@ -205,7 +205,8 @@ TPatronDiagnosticMessagesForm::TPatronDiagnosticMessagesForm(QWidget *owner)
   LimitToColumn(Recallable3MEdit, "PATRON_DIAGNOSTIC_MESSAGE", "MESSAGE");
   for (const auto &language : languages)
     LanguageFilterComboBox->addItem(QString::fromLatin1(language.first));
-  CloseButton->SetModalResult(mrOk);
+  // Close drops the edits not saved: it asks first, as Cancel does, and closes with OK.
+  CloseButton->SetOnClick([this] { CancelBy([this] { SetModalResult(mrOk); }); });
   // The message takes no line breaks: Enter starts none.
   ui::OnKeys(ErrorMessageMemo, {Qt::Key_Return, Qt::Key_Enter}, [](QKeyEvent *) { return true; });
   ui::RefusePastedLineBreaks(ErrorMessageMemo);

@@ -442,14 +442,29 @@ template <class T> static QList<T *> ownEdits(const TForm *form)
 
 static const char *const typingWatched = "quarnellTypingWatched";
 static const char *const typedInto = "quarnellTyped";
+static const char *const clickedTo = "quarnellClickedTo";
 
-// Notes typing in the edit or memo: typed, pasted, cut or undone; a text the program sets is no
-// typing.
+// A check box or radio button: a button the person sets, not one he clicks to run a command.
+static bool isBox(const QWidget *widget)
+{
+  const auto *button = qobject_cast<const QAbstractButton *>(widget);
+  return button && button->isCheckable() && !qobject_cast<const QPushButton *>(button);
+}
+
+// Notes typing in the edit or memo (typed, pasted, cut or undone; a text the program sets is no
+// typing), and the person's clicks on a box (the state he clicked it to).
 static void watchEdit(QWidget *widget)
 {
   if (widget->property(typingWatched).toBool())
     return;
-  if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+  if (isBox(widget)) {
+    auto *box = static_cast<QAbstractButton *>(widget);
+    box->setProperty(typingWatched, true);
+    QObject::connect(box, &QAbstractButton::clicked, box, [box] {
+      box->setProperty(typedInto, true);
+      box->setProperty(clickedTo, box->isChecked());
+    });
+  } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
     edit->setProperty(typingWatched, true);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->setProperty(typedInto, true); });
   } else if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) {
@@ -468,6 +483,8 @@ void TForm::watchTyping()
     watchEdit(edit);
   for (QPlainTextEdit *memo : ownEdits<QPlainTextEdit>(this))
     watchEdit(memo);
+  for (QAbstractButton *box : ownEdits<QAbstractButton>(this))
+    watchEdit(box);
   if (property(typingWatched).toBool())
     return;
   setProperty(typingWatched, true);
@@ -478,7 +495,13 @@ void TForm::watchTyping()
   });
 }
 
-bool TForm::EditsTyped() const
+void ui::NoteTyped(QLineEdit *edit)
+{
+  edit->setModified(true);
+  edit->setProperty(typedInto, true);
+}
+
+bool TForm::ControlsChanged() const
 {
   for (const QLineEdit *edit : ownEdits<QLineEdit>(this)) {
     // A cell's editor that closed holds nothing more: its cell has the text, or not.
@@ -491,16 +514,21 @@ bool TForm::EditsTyped() const
   for (const QPlainTextEdit *memo : ownEdits<QPlainTextEdit>(this))
     if (memo->property(typedInto).toBool() && memo->document()->isModified() && !memo->isReadOnly())
       return true;
+  for (const QAbstractButton *box : ownEdits<QAbstractButton>(this))
+    if (box->property(typedInto).toBool() && box->isChecked() == box->property(clickedTo).toBool())
+      return true;
   return false;
 }
 
-void TForm::ForgetTyped()
+void TForm::ForgetControlChanges()
 {
   // The edits' own modified flags stay theirs (a date edit takes a typed date by it).
   for (QLineEdit *edit : ownEdits<QLineEdit>(this))
     edit->setProperty(typedInto, false);
   for (QPlainTextEdit *memo : ownEdits<QPlainTextEdit>(this))
     memo->setProperty(typedInto, false);
+  for (QAbstractButton *box : ownEdits<QAbstractButton>(this))
+    box->setProperty(typedInto, false);
 }
 
 void TForm::StartModal()
@@ -530,8 +558,42 @@ void TForm::Show()
   ShowFocused(*this);
 }
 
+bool TForm::mayCancel()
+{
+  if (FCancelAgreed || ClosingForGood())
+    return true;
+  bool agreed = false;
+  ++handlerDepth; // the question must not close the form
+  ui::RunHandler([this, &agreed] { agreed = MayDropChanges(); });
+  --handlerDepth;
+  return agreed;
+}
+
+void TForm::CancelBy(const std::function<void()> &wayOut)
+{
+  if (FCancelAgreed) {
+    wayOut();
+    return;
+  }
+  if (!mayCancel())
+    return;
+  const QPointer<TForm> self(this);
+  FCancelAgreed = true;
+  try {
+    wayOut();
+  } catch (...) {
+    if (self)
+      self->FCancelAgreed = false;
+    throw;
+  }
+  if (self)
+    self->FCancelAgreed = false;
+}
+
 void TForm::Close()
 {
+  if (!mayCancel())
+    return;
   if (FModal) {
     SetModalResult(mrCancel);
     return;
@@ -647,10 +709,10 @@ void TForm::done(int result)
     result = mrOk;
   else if (result == QDialog::Rejected)
     result = mrCancel;
-  if (FModal)
-    SetModalResult(result);
-  else
+  if (!FModal)
     Close();
+  else if (result != mrCancel || mayCancel())
+    SetModalResult(result);
 }
 
 TFrame::TFrame(QWidget *parent) : QWidget(parent), FComponents(new ui::ComponentList(this)) {}
@@ -680,11 +742,17 @@ void TButton::SetDefault(bool value)
 void TButton::DoClick()
 {
   ui::RunHandler([this] {
-    if (FModalResult != mrNone) {
-      if (TForm *form = ui::FindForm(this))
+    TForm *form = ui::FindForm(this);
+    const auto click = [this, form] {
+      if (FModalResult != mrNone && form)
         form->SetModalResult(FModalResult);
-    }
-    if (FOnClick)
-      FOnClick();
+      if (FOnClick)
+        FOnClick();
+    };
+    // A Cancel button asks before its click does anything: staying leaves the form as it was.
+    if (form && (FCancel || FModalResult == mrCancel))
+      form->CancelBy(click);
+    else
+      click();
   });
 }

@@ -146,14 +146,26 @@ public:
   QList<QObject *> Components() const { return FComponents->Components(); }
   QObject *FindComponent(const QString &name) const { return FComponents->FindComponent(name); }
 
-  // Whether one of the form's edits or memos holds a text the person typed since the form showed
-  // or ForgetTyped: it counts as soon as it is typed, before the edit is left, whatever the form
-  // does with it when it is left; an edit made after the form showed (a cell's editor) counts from
-  // when it gets the focus, and no longer once the program sets its text or the cell's editor
-  // closes.
-  bool EditsTyped() const;
-  // What the edits hold counts as untyped again: it was stored, or the form showed its data anew.
-  void ForgetTyped();
+  // Whether one of the form's edits or memos holds a text the person typed, or one of its check
+  // boxes or radio buttons stands as the person clicked it, since the form showed or
+  // ForgetControlChanges: a text counts as soon as it is typed, before the edit is left, whatever the
+  // form does with it when it is left; an edit made after the form showed (a cell's editor) counts
+  // from when it gets the focus, and no longer once the program sets its text or the cell's editor
+  // closes; a box no longer once the program sets it otherwise.
+  bool ControlsChanged() const;
+  // What the controls hold counts as unchanged again: it was stored, or the form showed its data
+  // anew.
+  void ForgetControlChanges();
+
+  // Whether a way out that cancels the form may drop what the person changed: true here; a form
+  // that knows its changes asks the person (TQuarnellForm). The ways out that cancel ask it before
+  // they act: a Cancel button's click (a button with the Cancel flag or the modal result Cancel, and
+  // Escape, which clicks it), the close box, Close, and a modal run ended as rejected; a form the
+  // program closes for good is not asked. False keeps the form open as it is.
+  virtual bool MayDropChanges() { return true; }
+  // Runs a way out that cancels the form once MayDropChanges agreed; within it the form is not
+  // asked again (a Cancel handler that calls Close). Nothing runs when the person stays.
+  void CancelBy(const std::function<void()> &wayOut);
 
   // For the interaction implementations: the modal run. StartModal resets the modal result, runs
   // the show hook and shows the form; the form then stays modal until its modal result closes it.
@@ -188,6 +200,9 @@ public slots:
 
 private:
   void CloseModal();
+  // Whether a way out that cancels may go on (see MayDropChanges); a failure of the question is
+  // shown and keeps the form open.
+  bool mayCancel();
   void BeforeDestruction();
   // Notes typing in the form's edits and memos (each watched once), and in an edit that gets the
   // focus later.
@@ -199,6 +214,8 @@ private:
   TModalResult FFinalResult = mrNone;
   bool FModal = false;
   bool FDestroyed = false;
+  // A way out that cancels is running with the person's agreement.
+  bool FCancelAgreed = false;
 };
 
 // Creates a form and runs its creation hook, where the original ran OnCreate.

@@ -60,4 +60,9 @@ void Paste(QLineEdit *edit);
 // place of the edit's own paste. Such an edit takes no drops, which land where the mouse leaves them.
 void TypePastes(QLineEdit *edit, std::function<void(const QString &text)> type);
 
+// An edit that makes its text of the person's keys its own way (setting the text it computes) notes
+// that text as typed, as a line edit notes what is typed into it: a way out of its form asks before
+// it drops it (TForm::ControlsChanged, Forms.cpp).
+void NoteTyped(QLineEdit *edit);
+
 } // namespace ui

@@ -15,7 +15,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -257,7 +259,9 @@ TEST_F(AcqAddressTest, AShipToDefaultIsNotDeleted)
     form.ApplyBtn->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({DialogText::ChangedElsewhere}));
     Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrNo);
     form.CancelBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({unsavedChanges})) << "the deletion is still unsaved";
   });
   EXPECT_EQ(Rows("select count(*) from ACQ_ADDRESS where INTERNAL_LIBRARY_ID = 9003"), QStringList({"1"}));
 }
@@ -322,46 +326,75 @@ TEST_F(AcqAddressTest, EditsMarkTheItemAndApplyWritesOnlyTheChangedAddressesWith
   EXPECT_EQ(Rows(unchanged), before);
 }
 
-TEST_F(AcqAddressTest, ClosingWithChangesAsksWhetherToSave)
+// Every way out asks whether to save the changes, once: Yes saves and closes, No closes without
+// saving, Cancel keeps the dialog open with them.
+TEST_F(AcqAddressTest, EveryWayOutWithChangesAsksWhetherToSave)
 {
+  const struct {
+    const char *way;
+    std::function<void(TAcqAddressFrm &)> take;
+  } ways[] = {
+      {"the close box", [](TAcqAddressFrm &form) { form.close(); }},
+      {"Cancel", [](TAcqAddressFrm &form) { form.CancelBtn->click(); }},
+      {"Escape", [](TAcqAddressFrm &form) { QTest::keyClick(form.LibraryNameEdit, Qt::Key_Escape); }},
+  };
   const struct {
     TModalResult answer;
     bool closes;
     QString stored;
   } cases[] = {{mrYes, true, "Bindery"}, {mrNo, true, "Old Bindery"}, {mrCancel, false, "Old Bindery"}};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.answer);
-    open([&](TAcqAddressFrm &form) {
-      select(form, "Old Bindery");
-      form.LibraryNameEdit->setText("Bindery");
-      Scripted().AnswerMessage(c.answer);
-      form.Close();
-      EXPECT_EQ(Scripted().Messages(), QStringList({unsavedChanges}));
-      EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).at(0).type, mtWarning);
-      EXPECT_EQ(form.isVisible(), !c.closes);
-      Scripted().ClearRequests();
-      if (form.isVisible())
-        form.CancelBtn->click();
-    });
-    EXPECT_EQ(Rows("select LIBRARY_NAME from ACQ_ADDRESS where INTERNAL_LIBRARY_ID = 9003"),
-              QStringList({c.stored}));
-    exec("update ACQ_ADDRESS set LIBRARY_NAME = 'Old Bindery' where INTERNAL_LIBRARY_ID = 9003");
-  }
+  for (const auto &way : ways)
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(way.way) + ", answered " + std::to_string(c.answer));
+      open([&](TAcqAddressFrm &form) {
+        select(form, "Old Bindery");
+        form.LibraryNameEdit->setText("Bindery");
+        Scripted().AnswerMessage(c.answer);
+        way.take(form);
+        EXPECT_EQ(Scripted().Messages(), QStringList({unsavedChanges}));
+        EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).at(0).type, mtWarning);
+        EXPECT_EQ(form.isVisible(), !c.closes);
+        Scripted().ClearRequests();
+        if (form.isVisible()) {
+          EXPECT_EQ(form.LibraryNameEdit->text(), "Bindery");
+          Scripted().AnswerMessage(mrNo);
+          form.CancelBtn->click();
+          EXPECT_FALSE(form.isVisible());
+          // The question of this close is not the next way out's.
+          Scripted().ClearRequests();
+        }
+      });
+      EXPECT_EQ(Rows("select LIBRARY_NAME from ACQ_ADDRESS where INTERNAL_LIBRARY_ID = 9003"),
+                QStringList({c.stored}));
+      exec("update ACQ_ADDRESS set LIBRARY_NAME = 'Old Bindery' where INTERNAL_LIBRARY_ID = 9003");
+    }
 }
 
-// Cancel closes without a question and writes nothing. A deletion alone is an unsaved change:
-// closing asks, No writes nothing and Yes deletes the address.
-TEST_F(AcqAddressTest, CancelClosesWithoutAQuestionAndADeletionAloneAsksWhetherToSave)
+// Yes whose save fails tells the failure and keeps the dialog open with the changes, to be saved again.
+TEST_F(AcqAddressTest, YesWhoseSaveFailsKeepsTheDialogOpen)
 {
-  const QStringList before = addresses();
+  dropOldBinderyDefault();
   open([&](TAcqAddressFrm &form) {
-    select(form, "Old Bindery");
-    form.LibraryNameEdit->setText("Bindery");
+    select(form, "North Branch");
+    form.LibraryIdEdit->setText("5412345000013");
+    Scripted().AnswerMessage(mrYes);
+    Scripted().AnswerMessage(mrOk);
     form.CancelBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({unsavedChanges, duplicateId}));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.LibraryIdEdit->text(), "5412345000013");
+    Scripted().ClearRequests();
+    form.LibraryIdEdit->setText("NB-02");
+    Scripted().AnswerMessage(mrYes);
+    form.close();
     EXPECT_FALSE(form.isVisible());
   });
-  EXPECT_TRUE(Scripted().Messages().isEmpty());
-  EXPECT_EQ(addresses(), before);
+  EXPECT_EQ(Rows("select LIBRARY_ID from ACQ_ADDRESS where INTERNAL_LIBRARY_ID = 9002"), QStringList({"NB-02"}));
+}
+
+// A deletion alone is an unsaved change: closing asks, No writes nothing and Yes deletes the address.
+TEST_F(AcqAddressTest, ADeletionAloneAsksWhetherToSave)
+{
   dropOldBinderyDefault();
   for (const TModalResult answer : {mrNo, mrYes}) {
     SCOPED_TRACE(answer);
@@ -485,7 +518,13 @@ TEST_F(AcqAddressTest, AFailedSaveIsUndoneToldAndKeepsEveryEdit)
                 stored ? QStringList({"Central Library Receiving", "New address", "North Branch"})
                        : QStringList({"Central Library Receiving", "New address *", "North Branch *"}));
       Scripted().ClearRequests();
+      // The edits not stored are dropped; after a lost connection there is nothing to ask.
+      if (!stored && point.ErrorCode != 3113)
+        Scripted().AnswerMessage(mrNo);
       form.CancelBtn->click();
+      EXPECT_EQ(Scripted().Messages(),
+                !stored && point.ErrorCode != 3113 ? QStringList({unsavedChanges}) : QStringList());
+      Scripted().ClearRequests();
     });
   });
 }

@@ -338,6 +338,7 @@ TEST_F(AcqsCodeListsTest, ARemovalIsUndoneByCancelAndACodeInUseStaysWithTheInUse
     TListDriver(dialog.Grid).Select({2});
     dialog.DeleteButton->click();
     EXPECT_EQ(TListDriver(dialog.Grid).Column(1), QStringList({"New", "Damaged"}));
+    Scripted().AnswerMessage(mrYes); // exit without saving
     dialog.CancelButton->click();
   });
   EXPECT_EQ(Rows("select count(*) from Condition_Code"), QStringList({"4"}));

@@ -211,6 +211,7 @@ TEST_F(AcqsFiscalYearTest, DeleteWaitsForSaveAndCancelUndoesIt)
     select(dlg, 2);
     dlg.DeleteButton->click();
     EXPECT_EQ(TListDriver(dlg.FiscalTree).Column(nameColumn), QStringList({"2025", "2026"}));
+    Scripted().AnswerMessage(mrYes); // exit without saving
     dlg.CancelButton->click();
   });
   EXPECT_EQ(years().size(), 3);

@@ -104,7 +104,9 @@ TEST_F(AcqsInvoiceFeesTest, CancelWritesNothing)
   openLineFees([](TAcqsInvoiceLineItemFeesDlg &dlg) {
     list(dlg).Remove(1);
     list(dlg).Add("Postage");
+    Scripted().AnswerMessage(mrYes); // exit without saving
     dlg.CancelBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(fees(0), before);
 }

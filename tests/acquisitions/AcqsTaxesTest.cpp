@@ -127,7 +127,9 @@ TEST_F(AcqsTaxesTest, CancelUndoesADeleteAndWritesNothing)
     list(dlg).Remove(1);
     EXPECT_EQ(dlg.Taxes->RowCount(), 2);
     dlg.TaxesCheckBox->setChecked(false);
+    Scripted().AnswerMessage(mrYes); // exit without saving
     dlg.CancelButton->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(taxes(), before);
   EXPECT_EQ(toggle(), QStringList({"1"}));
@@ -264,7 +266,9 @@ TEST_F(AcqsTaxesTest, SaveChecksDuplicatesThenBlanksThenTheDefault)
       if (!c.told.isEmpty()) {
         EXPECT_FALSE(dlg.TaxesCheckBox->isChecked());
         EXPECT_EQ(toggle(), QStringList({"1"}));
+        Scripted().AnswerMessage(mrYes); // exit without saving the refused edits
         dlg.CancelButton->click();
+        EXPECT_FALSE(dlg.isVisible());
       }
       Scripted().ClearRequests();
     });

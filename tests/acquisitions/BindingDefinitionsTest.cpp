@@ -260,7 +260,10 @@ TEST_F(BindingDefinitionsTest, ADeletionIsKeptFlaggedBySaveAndUndoneByCancel)
     TListDriver(dlg.Tree).Select({1});
     dlg.DeleteBtn->click();
     EXPECT_EQ(shown(dlg), QStringList({"Hardcover", "Paperback"}));
+    Scripted().AnswerMessage(mrYes); // exit without saving
     dlg.CancelBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+    Scripted().ClearRequests();
   });
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
   EXPECT_EQ(types(), demoTypes);

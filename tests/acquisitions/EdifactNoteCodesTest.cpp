@@ -102,6 +102,7 @@ TEST_F(EdifactNoteCodesTest, EachColumnTakesATextUpToItsLengthAndRefusesAnEmptyO
       form.Grid->CancelEditNode();
       EXPECT_EQ(grid.Column(c.column).at(1), before) << "the field keeps its value";
     }
+    Scripted().AnswerMessage(mrYes); // exit without saving
     form.CancelButton->click();
   });
   EXPECT_EQ(codes(), demoCodes);

@@ -165,7 +165,9 @@ TEST_F(EnrichedTypeFormTest, AValueInUseStaysAndDeletionsWaitForSave)
     values.Select({0});
     dlg.DeleteButton->click();
     EXPECT_EQ(values.Column(1), (QStringList{"YA", "ADU"}));
+    Scripted().AnswerMessage(mrYes); // exit without saving the pending delete
     dlg.CancelButton->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(valueRows(1), (QStringList{"1 JUV 0", "2 YA 0", "3 ADU 1"})) << "Cancel undoes the delete";
 

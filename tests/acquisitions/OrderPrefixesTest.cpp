@@ -183,6 +183,7 @@ TEST_F(OrderPrefixesTest, APrefixOrdersCarryIsMarkedDeletedAndAnotherIsDeleted)
     form.DeleteButton->click();
     TListDriver(form.Grid).Select({0});
     form.DeleteButton->click();
+    Scripted().AnswerMessage(mrYes); // exit without saving
     form.CancelButton->click();
   });
   EXPECT_EQ(prefixes(), QStringList({"1|MON|0|1", "2|BK|0|1", "3|OLD|1|1", "4|SER|0|2"}))

@@ -80,6 +80,7 @@ TEST_F(POAddressDefaultsTest, TheNodeShowsTheSixTypesSortedByNameWithTheirAddres
     EXPECT_FALSE(form.POAddressDefaultTree->EditNode(grid.Node(0), 0)) << "the type is not edited";
     EXPECT_EQ(choose(form, 0, "North Branch"),
               QStringList({"Central Library Receiving", "North Branch", "No Default"}));
+    Scripted().AnswerMessage(mrYes); // exit without saving
     form.CancelBtn->click();
   });
   EXPECT_EQ(defaults(), demoDefaults);
@@ -196,6 +197,7 @@ TEST_F(POAddressDefaultsTest, WithoutMultipleLocationsEverySaveIsRefusedAndNothi
       EXPECT_TRUE(form.isVisible());
       EXPECT_FALSE(MainDM->MainSession->InTransaction());
     }
+    Scripted().AnswerMessage(mrYes); // exit without saving
     form.CancelBtn->click();
   });
   EXPECT_EQ(defaults(), demoDefaults);

@@ -158,6 +158,7 @@ TEST_F(PRGroupsTest, AUsedGroupIsDeletedOnlyWhenConfirmedAndThenKeptDeleted)
     EXPECT_EQ(shown(dlg, 1).size(), 4);
     remove(dlg, 3); // unused: deleted at once, undone by Cancel
     EXPECT_EQ(shown(dlg, 1), QStringList({"General", "Central requests", "Reference desk"}));
+    Scripted().AnswerMessage(mrYes); // exit without saving
     dlg.CancelButton->click();
   });
   EXPECT_EQ(groups(), demoGroups);

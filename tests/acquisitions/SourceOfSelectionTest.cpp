@@ -152,6 +152,7 @@ TEST_F(SourceOfSelectionTest, AUsedSourceIsMarkedDeletedAndAnUnusedOneIsDeleted)
   open([&](TSourceOfSelectionForm &form) {
     deleteRow(form, 1);
     deleteRow(form, 0);
+    Scripted().AnswerMessage(mrYes); // exit without saving
     form.CancelButton->click();
   });
   EXPECT_EQ(sources(), demoSources) << "Cancel keeps both";

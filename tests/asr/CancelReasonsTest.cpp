@@ -1,4 +1,5 @@
 #include "asr/CancelReasons.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
@@ -108,7 +109,15 @@ TEST_F(CancelReasonsTest, DeleteWaitsForSaveAndCancelUndoesIt)
     TListDriver(dlg.ReasonTree).Select({0});
     dlg.DeleteBtn->click();
     EXPECT_EQ(column(dlg, 0), QStringList({"NOTFOUND"}));
+    // The pending delete is a change: Cancel asks, No keeps it, Yes drops it.
+    Scripted().AnswerMessage(mrNo);
     dlg.CancelBtn->click();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(column(dlg, 0), QStringList({"NOTFOUND"}));
+    Scripted().AnswerMessage(mrYes);
+    dlg.CancelBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(Scripted().Messages(), QStringList(2, DialogText::ExitWithoutSaving));
   });
   EXPECT_EQ(stored(), demoReasons);
   EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "nothing of the dialog stays pending";

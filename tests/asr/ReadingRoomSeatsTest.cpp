@@ -111,7 +111,15 @@ TEST_F(ReadingRoomSeatsTest, DeleteWaitsForSaveAndCancelUndoesIt)
     select(dlg, 0);
     dlg.DeleteButton->click();
     EXPECT_EQ(shown(dlg), QStringList({"Table A", "Table B"}));
+    // The pending delete is a change: Cancel asks, No keeps it, Yes drops it.
+    Scripted().AnswerMessage(mrNo);
     dlg.CancelButton->click();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(shown(dlg), QStringList({"Table A", "Table B"}));
+    Scripted().AnswerMessage(mrYes);
+    dlg.CancelButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(Scripted().Messages(), QStringList(2, DialogText::ExitWithoutSaving));
   });
   EXPECT_EQ(stored(), demoSeats);
   EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "nothing of the dialog stays pending";

@@ -1,5 +1,6 @@
 #include "asr/RequestSlipCodes.h"
 #include "core/LocationListServices.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
@@ -104,7 +105,15 @@ TEST_F(RequestSlipCodesTest, DeleteWaitsForSaveAndCancelUndoesIt)
     dlg.DeleteButton->click();
     EXPECT_EQ(shown(dlg), QStringList({"RUSH"}));
     EXPECT_TRUE(dlg.SaveButton->isEnabled());
+    // The pending delete is a change: Cancel asks, No keeps it, Yes drops it.
+    Scripted().AnswerMessage(mrNo);
     dlg.CancelButton->click();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(shown(dlg), QStringList({"RUSH"}));
+    Scripted().AnswerMessage(mrYes);
+    dlg.CancelButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(Scripted().Messages(), QStringList(2, DialogText::ExitWithoutSaving));
   });
   EXPECT_EQ(stored(), QStringList({"901|STACK|1", "902|RUSH|1"}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "nothing of the dialog stays pending";

@@ -178,8 +178,18 @@ TEST_F(CallNumberIncrementsTest, ADeleteIsStoredOnlyBySave)
     bool deleted;
   } cases[] = {
       {"Save", [](TItemCallNumberDlg &dlg) { dlg.SaveBtn->click(); }, true},
-      {"Cancel", [](TItemCallNumberDlg &dlg) { dlg.CancelBtn->click(); }, false},
-      {"close box", [](TItemCallNumberDlg &dlg) { dlg.close(); }, false},
+      {"Cancel",
+       [](TItemCallNumberDlg &dlg) {
+         Scripted().AnswerMessage(mrYes); // exit without saving
+         dlg.CancelBtn->click();
+       },
+       false},
+      {"close box",
+       [](TItemCallNumberDlg &dlg) {
+         Scripted().AnswerMessage(mrYes);
+         dlg.close();
+       },
+       false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

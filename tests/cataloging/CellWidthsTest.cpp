@@ -6,11 +6,13 @@
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QTest>
 
 namespace {
 
+using testsupport::Scripted;
 using testsupport::TListDriver;
 
 const QString euro = QString::fromUtf8("€"); // three bytes
@@ -90,12 +92,17 @@ TEST_F(CellWidthsTest, ACellStopsAtTheWidthOfItsColumnOrOfTheListsStatedLimit)
       if (auto *grid = form.findChild<TVirtualStringTree *>(QString::fromLatin1(c.grid));
           grid && TListDriver(grid).RowCount() > 0) {
         const TListDriver cells(grid);
+        const QString before = cells.Column(c.column).value(0);
         EXPECT_TRUE(cells.Type(0, c.column, c.typed));
         EXPECT_EQ(cells.Column(c.column).value(0), c.kept);
+        // A cell cut back to what it held is no change: the way out asks only about a change.
+        if (c.kept != before)
+          Scripted().AnswerMessage(mrYes); // exit without saving
       } else {
         ADD_FAILURE() << "no row in " << c.grid;
       }
       form.Close();
+      EXPECT_FALSE(form.isVisible());
     }));
   }
 }

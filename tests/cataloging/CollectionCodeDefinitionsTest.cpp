@@ -221,6 +221,8 @@ TEST_F(CollectionCodeDefinitionsTest, ACodeInUseStaysAndTheOtherDeletesWaitForSa
       codes.Select({3});
       EXPECT_EQ(Told([&] { dlg.DeleteBtn->click(); }), QStringList({inUse}));
       EXPECT_EQ(codes.Column(0), QStringList({"AV", "FIC", "JUV", "ref"}));
+      if (!save)
+        Scripted().AnswerMessage(mrYes); // exit without saving
       (save ? dlg.SaveBtn : dlg.CancelBtn)->click();
       EXPECT_FALSE(dlg.isVisible());
     });

@@ -203,7 +203,9 @@ TEST_F(PublisherPrefixConfigTest, ANextIdOutsideItsRangeIsRefusedAndAnExhaustedR
     // The check sorted the ranges; the rows stay on theirs.
     EXPECT_EQ(ranges.EditedRow(), 2);
     EXPECT_EQ(ranges.EditedColumn(), 0);
+    Scripted().AnswerMessage(mrYes); // exit without saving
     dlg.CancelButton->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(testsupport::DatabaseDigests(FPath), before);
 }

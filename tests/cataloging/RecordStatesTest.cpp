@@ -107,6 +107,8 @@ TEST_F(RecordStatesTest, ADeleteIsStoredBySaveAndUndoneByClosing)
       EXPECT_EQ(names(dlg), QStringList({"In Process", "Complete"}));
       if (save)
         dlg.SaveBtn->click();
+      else
+        Scripted().AnswerMessage(mrYes); // exit without saving the pending delete
       dlg.CancelBtn->click();
     });
     EXPECT_EQ(stored().size(), save ? 2 : 3);

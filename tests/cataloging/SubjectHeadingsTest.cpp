@@ -255,6 +255,8 @@ TEST_F(SubjectHeadingsTest, UntickingDeletesAtOnceForSaveToKeepAndCancelToUndo)
     open([&](TSubjectHeadingsDlg &dlg) {
       click(dlg.StandardThesauriGrid, 3);
       EXPECT_EQ(ticks(dlg.StandardThesauriGrid), ".x.......x.");
+      if (!save)
+        Scripted().AnswerMessage(mrYes); // exit without saving
       (save ? dlg.SaveBtn : dlg.CancelBtn)->click();
     });
     EXPECT_EQ(ids(), save ? QStringList({"2", "12", "100"}) : QStringList({"2", "4", "12", "100"}));

@@ -167,6 +167,8 @@ TEST_F(ValidationRulesAndPACCodesTest, RemovingAnEditedCodeDeletesTheRowItWasLoa
       grid.Select({0});
       dlg.RemoveBtn->click();
       EXPECT_EQ(shown(dlg), QStringList({"2 Staff Only"}));
+      if (!save)
+        Scripted().AnswerMessage(mrYes); // exit without saving
       (save ? dlg.SaveBtn : dlg.CancelBtn)->click();
     });
     EXPECT_EQ(codes(), save ? QStringList({"2|Staff Only"}) : QStringList({"1|Public", "2|Staff Only"}));

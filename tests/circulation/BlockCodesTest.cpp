@@ -107,8 +107,10 @@ TEST_F(BlockCodesTest, TheNodeShowsEveryCodeAndTheSystemsCodesAreRedFixedAndKept
     EXPECT_TRUE(Scripted().Messages().isEmpty());
     EXPECT_EQ(grid(form), QStringList({"1|Overdue items|x", "2|Unpaid fines|x", "3|Lost items|x",
                                        "XB|Address unknown|-"}));
-    // Cancel undoes the removal.
+    // Cancel, once agreed, undoes the removal.
+    Scripted().AnswerMessage(mrYes);
     form.CancelBtn->click();
+    EXPECT_FALSE(form.isVisible());
   });
   EXPECT_EQ(codes().size(), 5);
 }

@@ -135,7 +135,9 @@ TEST_F(CircBasicOptionsTest, TheNodeOpensTheDemoInstitutionsOptions)
     EXPECT_FALSE(dlg.NoMessageOrFinesForNonStaff->isChecked()) << "unticked with the staff box";
     dlg.SpecifyStatusCheckBox->click();
     EXPECT_TRUE(dlg.SpecifyStatusCombo->isEnabled());
+    Scripted().AnswerMessage(mrYes); // exit without saving the boxes clicked
     dlg.CancelBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(toggle(7), QStringList({"1"})) << "Cancel writes nothing";
 }

@@ -83,8 +83,10 @@ TEST_F(FineCodesTest, SystemCodesStayAndARemovedRowsPlaceGoesToTheLastRow)
     form.DeleteButton->click();
     EXPECT_EQ(grid(form), QStringList({"1|Overdue", "2|Lost Item"}));
     EXPECT_EQ(focusedRow(form), 0);
-    // Cancel undoes the removal.
+    // Cancel, once agreed, undoes the removal.
+    Scripted().AnswerMessage(mrYes);
     form.CancelButton->click();
+    EXPECT_FALSE(form.isVisible());
   });
   EXPECT_EQ(codes(), QStringList({"1|Overdue|1", "2|Lost Item|1", "3|Damaged Cover|0"}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());

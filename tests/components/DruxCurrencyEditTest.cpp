@@ -8,6 +8,8 @@
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -201,6 +203,24 @@ TEST_F(DruxCurrencyEditTest, KeysEditTheAmountFromLeftToRight)
   Type(Edit, "53.7");
   Other->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(Edit->text(), QStringLiteral("$53.70"));
+}
+
+// Esc undoes the typing and stops there, so that the dialog does not close on it unseen; only an
+// Esc with nothing left to undo is the dialog's.
+TEST_F(DruxCurrencyEditTest, OnlyAnEscWithNothingToUndoReachesTheWindow)
+{
+  Bind();
+  ASSERT_TRUE(Show());
+  Edit->SetValue(1234.5);
+  Edit->setFocus(Qt::TabFocusReason);
+  Type(Edit, "5");
+  for (const bool undoes : {true, false}) {
+    SCOPED_TRACE(undoes ? "with the typing" : "with nothing typed");
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(Edit, &esc);
+    EXPECT_EQ(esc.isAccepted(), undoes);
+    EXPECT_EQ(Marked(*Edit), QStringLiteral("[$1,234.50]"));
+  }
 }
 
 // The typed length limits what typing makes, never a text the program sets: a stored amount longer

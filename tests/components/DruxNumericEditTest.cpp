@@ -170,7 +170,27 @@ TEST(NumericEdit, ValueFollowsTheTypedText)
   EXPECT_EQ(w.Edit->GetAsInteger(), 53);
 }
 
-TEST(NumericEdit, EscRestoresTheValueAtFocusEntryAndGoesToTheWindow)
+// The edit makes its text of the keys itself; what the person types still counts as his, as in a
+// line edit (its form asks before a way out drops it), and a value the program sets does not.
+TEST(NumericEdit, TypedDigitsAndDeletesCountAsThePersonsText)
+{
+  TEditWindow<TDruxNumericEdit> w;
+  ASSERT_TRUE(w.Show());
+  w.Edit->SetValue(12);
+  EXPECT_FALSE(w.Edit->isModified());
+  w.Enter();
+  QTest::keyClick(w.Edit, '5');
+  EXPECT_TRUE(w.Edit->isModified());
+  w.Edit->SetValue(7);
+  EXPECT_FALSE(w.Edit->isModified()) << "set by the program";
+  w.Enter();
+  QTest::keyClick(w.Edit, Qt::Key_Backspace);
+  EXPECT_TRUE(w.Edit->isModified());
+}
+
+// Esc undoes the typing and stops there, so that the dialog does not close on it unseen; only an
+// Esc with nothing left to undo is the dialog's.
+TEST(NumericEdit, EscRestoresTheValueAtFocusEntryAndOnlyThenGoesToTheWindow)
 {
   TEditWindow<TDruxNumericEdit> w;
   ASSERT_TRUE(w.Show());
@@ -183,14 +203,31 @@ TEST(NumericEdit, EscRestoresTheValueAtFocusEntryAndGoesToTheWindow)
 
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(w.Edit, &esc);
-  EXPECT_FALSE(esc.isAccepted()) << "Esc still reaches the dialog";
+  EXPECT_TRUE(esc.isAccepted()) << "the Esc that undid the typing stays with the edit";
   EXPECT_EQ(Marked(*w.Edit), "[12.50]");
   EXPECT_EQ(w.Edit->GetValue(), 12.5);
+  EXPECT_FALSE(w.Edit->isModified());
+
+  QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(w.Edit, &again);
+  EXPECT_FALSE(again.isAccepted()) << "with nothing to undo Esc reaches the dialog";
+  EXPECT_EQ(w.Edit->text(), "12.50");
 
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   QApplication::sendEvent(w.Edit, &enter);
   EXPECT_FALSE(enter.isAccepted()) << "Enter reaches the dialog's default button";
   EXPECT_EQ(w.Edit->text(), "12.50");
+
+  // Typed, left and come back to: nothing was typed since the focus came, so Esc is the dialog's,
+  // and what was typed before stays the person's typing, which the dialog asks about.
+  QTest::keyClick(w.Edit, '7');
+  w.Leave();
+  w.Enter();
+  QKeyEvent later(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(w.Edit, &later);
+  EXPECT_FALSE(later.isAccepted());
+  EXPECT_EQ(w.Edit->GetValue(), 7);
+  EXPECT_TRUE(w.Edit->isModified());
 }
 
 TEST(NumericEdit, ReadOnlyKeepsItsText)

@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -592,7 +593,7 @@ TEST_F(QuarnellFormTest, ATextTypedIsAChangeBeforeItsEditIsLeft)
   EXPECT_FALSE(dlg->Modified()) << "set by the program";
 
   QTest::keyClicks(dlg->NameEdit, "x");
-  EXPECT_TRUE(dlg->EditsTyped());
+  EXPECT_TRUE(dlg->ControlsChanged());
   EXPECT_TRUE(dlg->Modified());
   EXPECT_TRUE(dlg->RunSave([](TSaveScope &) {}, {}));
   EXPECT_FALSE(dlg->Modified()) << "saved";
@@ -615,6 +616,69 @@ TEST_F(QuarnellFormTest, ATextTypedIsAChangeBeforeItsEditIsLeft)
   EXPECT_FALSE(dlg->Modified());
   QTest::keyClicks(later, "z");
   EXPECT_TRUE(dlg->Modified());
+}
+
+// A way out that cancels a dialog with changes asks first: Yes drops them and the dialog closes, No
+// keeps it open as it is. Unchanged, saved, or with its connection lost (nothing can be saved) it
+// closes unasked.
+TEST_F(QuarnellFormTest, CancelWithChangesAsksWhetherToExitWithoutSaving)
+{
+  const QString question =
+      QStringLiteral("There are unsaved changes.  Do you wish to exit without saving your changes?");
+  const struct {
+    const char *state;
+    std::function<void(TTestParameterDlg &, QCheckBox &)> make;
+    bool asks;
+  } cases[] = {
+      {"unchanged", [](TTestParameterDlg &, QCheckBox &) {}, false},
+      {"typed", [](TTestParameterDlg &d, QCheckBox &) { QTest::keyClicks(d.NotesMemo, "x"); }, true},
+      {"a box clicked", [](TTestParameterDlg &, QCheckBox &box) { box.click(); }, true},
+      {"changed by the dialog", [](TTestParameterDlg &d, QCheckBox &) { d.SetModified(); }, true},
+      {"saved",
+       [](TTestParameterDlg &d, QCheckBox &box) {
+         box.click();
+         EXPECT_TRUE(d.RunSave([](TSaveScope &) {}, {}));
+       },
+       false},
+      {"its connection lost",
+       [this](TTestParameterDlg &d, QCheckBox &) {
+         QTest::keyClicks(d.NameEdit, "x");
+         Session().BreakConnection(TOracleSession::TBreakMode::Unreachable);
+         Scripted().AnswerMessage(mrOk);
+         EXPECT_FALSE(Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')"));
+       },
+       false},
+  };
+  for (const auto &c : cases)
+    for (const TModalResult answer : {mrNo, mrYes}) {
+      SCOPED_TRACE(std::string(c.state) + (answer == mrYes ? ", Yes" : ", No"));
+      Session().ClearBreak();
+      Database.LogOn(Session());
+      CreateDialog();
+      auto *box = new QCheckBox(QStringLiteral("Active"), Form);
+      bool stayed = false;
+      Scripted().AnswerModal([&](TForm &) {
+        c.make(*Form, *box);
+        Scripted().ClearRequests();
+        if (c.asks)
+          Scripted().AnswerMessage(answer);
+        Form->CancelBtn->click();
+        const auto boxes = Scripted().Requests(testsupport::Request::Message);
+        ASSERT_EQ(boxes.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+          EXPECT_EQ(boxes[0].text, question);
+          EXPECT_EQ(boxes[0].type, mtConfirmation);
+          EXPECT_EQ(boxes[0].buttons, mbYesNo);
+        }
+        stayed = Form->IsModal();
+        if (stayed)
+          Form->CloseForGood(mrYes);
+      });
+      EXPECT_EQ(Form->ShowModal(), stayed ? mrYes : mrCancel);
+      EXPECT_EQ(stayed, c.asks && answer == mrNo);
+      delete Form.data();
+    }
+  Session().ClearBreak();
 }
 
 TEST_F(QuarnellFormTest, FramesGetTheSessionBeforeTheDialogLoads)

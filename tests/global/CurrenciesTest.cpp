@@ -449,7 +449,11 @@ TEST_P(CurrencySaveFaultsTest, EveryFailureLeavesTheDatabaseBeforeOrAfterAndTheD
       dlg.CurrencyGrid->SetRow(rowOf(dlg, "EUR"));
       dlg.ScheduleUnScheduleRadioGroup->SetItemIndex(path == TSavePath::Unschedule ? 1 : 0);
       Scripted().AnswerMessage(mrYes); // the question of the path (for Save: re-encumber?)
-      const int questions = 1;
+      // Closing with changes asks first whether to exit without saving them.
+      const bool closing = path == TSavePath::Closing;
+      if (closing)
+        Scripted().AnswerMessage(mrYes);
+      const int questions = closing ? 2 : 1;
       Scripted().ClearRequests();
       testsupport::SaveUnderFault(
           point, FPath,
@@ -483,11 +487,14 @@ TEST_P(CurrencySaveFaultsTest, EveryFailureLeavesTheDatabaseBeforeOrAfterAndTheD
         }
       }
       // A factor still waiting for re-encumbering: the first close asks, No keeps the dialog
-      // open, the second closes it.
+      // open, the second closes it (each agreeing to exit without saving first).
       if (dlg.isVisible() && dlg.FactorsChanged()) {
-        Scripted().AnswerMessage(mrNo);
+        Scripted().AnswerUnscriptedMessages(testsupport::LeaveUnsaved);
         dlg.Close();
+        EXPECT_TRUE(dlg.isVisible());
         dlg.Close();
+        EXPECT_FALSE(dlg.isVisible());
+        Scripted().AnswerUnscriptedMessages({});
       }
       Scripted().ClearRequests();
     });

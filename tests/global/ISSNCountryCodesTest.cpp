@@ -117,7 +117,13 @@ TEST_F(ISSNCountryCodesTest, ADeleteWaitsForEitherSaveAndAFailedOneLeavesTheRowA
     std::function<void(TISSNCountryCodes &)> finish;
     int left;
   } cases[] = {
-      {"Cancel", [](TISSNCountryCodes &dlg) { dlg.CancelButton->click(); }, 5},
+      {"Cancel",
+       [](TISSNCountryCodes &dlg) {
+         Scripted().AnswerMessage(mrYes); // exit without saving
+         dlg.CancelButton->click();
+         Scripted().ClearRequests();
+       },
+       5},
       {"Save", [](TISSNCountryCodes &dlg) { dlg.SaveButton->click(); }, 4},
       {"LC Save", [](TISSNCountryCodes &dlg) { dlg.SaveLCCountriesBtn->click(); }, 4},
   };

@@ -95,6 +95,8 @@ TEST_F(NonParamShelfLocationsTest, ADeleteWaitsForSaveAndCancelUndoesIt)
       dlg.DeleteBtn->click();
       EXPECT_EQ(shown(dlg), QStringList({"New Arrivals Cart", "Oversize Shelf"}));
       EXPECT_EQ(stored(), demoRows) << "the delete waits";
+      if (!c.save)
+        Scripted().AnswerMessage(mrYes); // exit without saving
       (c.save ? dlg.SaveBtn : dlg.CancelBtn)->click();
       EXPECT_FALSE(dlg.isVisible());
     });

@@ -121,7 +121,9 @@ TEST_F(WynPatronGroupsTest, ADeletionIsCommittedBySaveAndUndoneByCancel)
     dlg.DeleteButton->click();
     EXPECT_EQ(shown(dlg), QStringList({"City Libraries", "School Libraries"}));
     EXPECT_EQ(stored(), demoGroups) << "the deletion waits for Save";
+    Scripted().AnswerMessage(mrYes); // exit without saving
     dlg.CancelButton->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "Cancel leaves nothing pending";
   EXPECT_EQ(stored(), demoGroups);

@@ -447,7 +447,9 @@ TEST_F(CircPatronMtxTest, TheCodeEditOfANewTypeTakesItsEditingKeys)
     dlg.PatronTypeEdit->clear();
     QTest::keyClicks(dlg.PatronTypeEdit, QStringLiteral("Sr-1 *x"));
     EXPECT_EQ(dlg.PatronTypeEdit->text(), QStringLiteral("Sr-1 x"));
+    Scripted().AnswerMessage(mrYes); // exit without saving the code typed
     dlg.CancelBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
 }
 

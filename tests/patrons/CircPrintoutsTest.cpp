@@ -223,7 +223,9 @@ TEST_F(CircPrintoutsTest, TheReceiptNodeShowsEveryPageFilledFromItsRow)
     EXPECT_EQ(keeps(edit(dlg, "CheckoutShowCharactersEdit"), 10, QLatin1Char('7')), 9);
     EXPECT_EQ(keeps(edit(dlg, "FineEdit"), 101), 101);
     EXPECT_EQ(keeps(edit(dlg, "DepositAccountReasonEdit"), 101), 101);
+    Scripted().AnswerMessage(mrYes); // exit without saving what was typed
     dlg.CancelButton->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(types(), QStringList({"0", "1", "2", "4", "6", "7", "9"})) << "Cancel writes nothing";
 }
@@ -357,7 +359,9 @@ TEST_F(CircPrintoutsTest, TheEndingTextOfARequestedItemInTransitIsShort)
     footer->clear();
     footer->insertPlainText(QString(1200, QLatin1Char('f')));
     EXPECT_EQ(footer->toPlainText().size(), 1000) << "a paste";
+    Scripted().AnswerMessage(mrYes); // exit without saving what was typed
     dlg.CancelButton->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
 }
 

@@ -220,7 +220,10 @@ TEST_F(ControlledPatronValuesTest, DeletesWaitForSaveAndAValueInUseStays)
     dlg.DeleteButton->click();
     EXPECT_EQ(codes(dlg), QStringList({"HIST", "MUS"}));
     EXPECT_TRUE(dlg.SaveButton->isEnabled());
+    Scripted().AnswerMessage(mrYes); // exit without saving the pending delete
     dlg.CancelButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+    Scripted().ClearRequests();
   });
   EXPECT_EQ(stored("DEPARTMENT"), before) << "Cancel undoes the delete";
 

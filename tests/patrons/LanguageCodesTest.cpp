@@ -140,6 +140,7 @@ TEST_F(LanguageCodesTest, CancelWritesNothing)
   open([&](TPatronLanguageCodesForm &dlg) {
     setDefault(dlg, 1);
     toggle(dlg, 3);
+    Scripted().AnswerMessage(mrYes); // exit without saving
     dlg.CancelBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });

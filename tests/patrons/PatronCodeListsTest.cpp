@@ -205,7 +205,9 @@ TEST_F(PatronCodeListsTest, RemoveThenCancelDeletesNothing)
     TListDriver(dlg.Grid).Select({1, 2});
     dlg.DeleteButton->click();
     EXPECT_EQ(TListDriver(dlg.Grid).Column(0), QStringList({"TCH"}));
+    Scripted().AnswerMessage(mrYes); // exit without saving
     dlg.CancelButton->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(storedNominators(), before);
   EXPECT_FALSE(MainDM->MainSession->InTransaction());

@@ -307,8 +307,13 @@ TEST_F(PatronDiagnosticMessagesTest, OneSaveWritesTheEditsOfEveryPageAndLanguage
       dlg.DiagnosticsPageControl->setCurrentIndex(0);
       EXPECT_EQ(dlg.CurrentLanguageLabel->text(), "Danish");
       EXPECT_EQ(dlg.Recallable3MEdit->text(), "Tilbagekaldes efter");
+      if (!save)
+        Scripted().AnswerMessage(mrYes); // exit without saving
       (save ? dlg.SaveButton : dlg.CloseButton)->click();
-      EXPECT_TRUE(Scripted().Messages().isEmpty());
+      if (!save)
+        EXPECT_FALSE(dlg.isVisible());
+      EXPECT_EQ(Scripted().Messages(), save ? QStringList() : QStringList({DialogText::ExitWithoutSaving}));
+      Scripted().ClearRequests();
     });
     if (save) {
       EXPECT_EQ(stored("en").value(2), "500|Card renewed");

@@ -97,7 +97,9 @@ TEST_F(PatronEditorOptionsFormTest, TheNodeOpensTheStoredOptions)
     dlg.SupportAdditionalPatronFieldsCheckBox->click();
     EXPECT_FALSE(dlg.SupportAlternatePatronFieldsCheckbox->isEnabled());
     EXPECT_FALSE(dlg.SupportAlternatePatronFieldsCheckbox->isChecked());
+    Scripted().AnswerMessage(mrYes); // exit without saving the boxes clicked
     dlg.CancelButton->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(toggle(108), QStringList({"1"})) << "Cancel writes nothing";
 }

@@ -253,7 +253,9 @@ TEST_F(PatronOptionsTest, CancelWritesNothing)
   });
   history([](TPatronBlockHistory &dlg) {
     QTest::mouseClick(dlg.KeepHistoryCheckbox, Qt::LeftButton);
+    Scripted().AnswerMessage(mrYes); // exit without saving the box clicked
     dlg.CancelButton->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
   scope([](TPatronSystemBlockScopeForm &dlg) {
     dlg.GlobalRadioButton->setChecked(true);

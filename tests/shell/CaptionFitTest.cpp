@@ -742,12 +742,12 @@ void collectTakenKeys(TForm &form, std::set<QString> &faults)
     stack->setCurrentIndex(page);
 }
 
-// Escape closes the dialog (after the question a dialog with unsaved work asks, answered No), as it
-// closes from the widget with the focus: an editor open in a grid takes the first Escape.
+// Escape closes the dialog (after the question a dialog with unsaved work asks, answered so that
+// nothing is stored), as it closes from the widget with the focus: an editor open in a grid takes the
+// first Escape.
 void collectEscape(TForm &form, std::set<QString> &faults)
 {
-  testsupport::Scripted().AnswerUnscriptedMessages(
-      [](const testsupport::Request &request) { return request.buttons & mbNo ? mrNo : mrOk; });
+  testsupport::Scripted().AnswerUnscriptedMessages(testsupport::LeaveUnsaved);
   for (int press = 0; press < 2 && form.isVisible(); ++press) {
     QWidget *focus = QApplication::focusWidget();
     QTest::keyClick(focus && focus->window() == &form ? focus : static_cast<QWidget *>(&form),
@@ -973,8 +973,7 @@ TEST_P(ScreenFitTest, EveryDialogFitsTheLeastScreenWithItsButtonsShown)
       if (!form.rect().contains(onForm) || button->visibleRegion() != QRegion(button->rect()))
         faults.insert(QStringLiteral("%1 \"%2\" is not shown whole").arg(nameOf(*button), button->text()));
     }
-    testsupport::Scripted().AnswerUnscriptedMessages(
-        [](const testsupport::Request &request) { return request.buttons & mbNo ? mrNo : mrOk; });
+    testsupport::Scripted().AnswerUnscriptedMessages(testsupport::LeaveUnsaved);
     form.Close();
   });
   EXPECT_TRUE(opened) << "the node opened no dialog";

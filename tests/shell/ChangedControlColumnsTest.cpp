@@ -426,8 +426,7 @@ QStringList ChangedControlColumnsTest::sweepDialog(const QString &key, const QSt
           }
         }
         // A change left unsaved is not stored on the way out.
-        Scripted().AnswerUnscriptedMessages(
-            [](const testsupport::Request &request) { return (request.buttons & mbNo) ? mrNo : mrOk; });
+        Scripted().AnswerUnscriptedMessages(testsupport::LeaveUnsaved);
         if (form.isVisible())
           form.Close();
         Scripted().AnswerUnscriptedMessages(dialogdrives::goOn);

@@ -162,7 +162,9 @@ TEST_F(CodeListDialogTest, ARowInUseStaysAndCancelUndoesPendingDeletes)
     select(dlg, 2);
     dlg.DeleteButton->click();
     EXPECT_EQ(shown(dlg), QStringList({"ARC", "MUS"}));
+    Scripted().AnswerMessage(mrYes); // exit without saving the pending delete
     dlg.CancelButton->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(stored().size(), 3);
   EXPECT_FALSE(MainDM->MainSession->InTransaction());

@@ -968,8 +968,13 @@ protected:
         QCoreApplication::processEvents();
       }
     }
-    if (form.isVisible())
+    if (form.isVisible()) {
+      // A refused save leaves its changes unsaved: the way out drops them, storing nothing more.
+      const auto answer = Scripted().UnscriptedMessageAnswer();
+      Scripted().AnswerUnscriptedMessages(testsupport::LeaveUnsaved);
       form.Close();
+      Scripted().AnswerUnscriptedMessages(answer);
+    }
     return missing;
   }
 

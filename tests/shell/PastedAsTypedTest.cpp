@@ -333,6 +333,7 @@ TEST_P(PastedAsTypedTest, EveryEditRefusesPastedWhatItRefusesTyped)
       }
       for (QWidget *edit : typedEdits(form, true))
         checkUntyped(dialog, form, edit);
+      Scripted().AnswerUnscriptedMessages(testsupport::LeaveUnsaved);
       if (form.isVisible())
         form.Close();
     });

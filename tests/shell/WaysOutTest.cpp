@@ -1,28 +1,32 @@
-// What a person types into a dialog is never dropped unseen, whichever way out he takes next. Every
+// What a person changes in a dialog is never dropped unseen, whichever way out he takes next. Every
 // built dialog, the staff user and group dialogs among them, is opened from its node, and a change is
-// typed into each of its edits, memos and list cells as the dialog opens (the first row of each list),
-// without leaving it (no Tab, no click elsewhere). Then:
+// made in each of its edits, memos and list cells as the dialog opens (the first row of each list),
+// typed without leaving it (no Tab, no click elsewhere), and in each of its check boxes and radio
+// buttons (a click). Then:
+// - a way out that leaves the dialog or replaces what it shows (Escape, the close box, a Cancel or
+//   Close button, File > Exit, File > Open) asks first, with each change alone and with every change
+//   made and left; answered so that the dialog stays, it stays as it is;
 // - a switch to other data and back (another page of a page control, another item of a drop-down or a
 //   tab bar that shows the edit other data, another node of a list or tree that does, another item of
 //   a menu that does), taken as a person takes it (a click on the tab, the drop-down or the node; the
 //   menu item): the edit shows what was typed again, or the person was asked or told something;
-// - a way out that leaves the dialog or replaces what it shows (Escape, the close box, a Cancel or
-//   Close button, File > Exit, File > Open): the typed change counts as the change it makes once the
-//   edit is left. A way out that asks before it drops a change left in an edit asks for the typed
-//   one too; one that drops a left change without a question (Cancel, as its dialog's description
-//   says) may drop the typed one.
+// - unchanged (its pages shown and the first entry of its lists chosen), the dialog closes by its
+//   close box without a question.
 // Which switches show an edit other data is found by taking each switch once and back, untyped. The
-// ways out are taken first with every edit typed and left: only a way out that asks then is taken
-// again for each edit typed alone, each time in a dialog opened anew.
-// Left out: combo and spin boxes, whose values a dialog takes as they change; a list's rows past its
-// first and the editors of the cell grids of their own (components/SelvarGrids.h), which open on a
-// cell the grid's own tests drive.
+// changes alone are made one after another in one open dialog: after the ways out each counts as
+// unchanged again (SetModified(false)), as after a save; every change made and left is made in a
+// dialog opened anew.
+// Left out: combo and spin boxes, whose values a dialog takes as they change (navigation among them);
+// a list's rows past its first and the editors of the cell grids of their own
+// (components/SelvarGrids.h), which open on a cell the grid's own tests drive.
 #include "core/ListPane.h"
+#include "core/QuarnellForm.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/dialogs/DialogChanges.h"
 #include "tests/support/dialogs/EveryDialog.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -32,6 +36,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -180,10 +185,18 @@ void chooseFirstEntries(TForm &form)
   }
 }
 
-// What a person types into: a line edit or a memo, or a text cell of a list's first row.
+// A check box or a radio button: a button the person sets.
+bool isBox(const QWidget *widget)
+{
+  const auto *button = qobject_cast<const QAbstractButton *>(widget);
+  return button && button->isCheckable() && !qobject_cast<const QPushButton *>(button);
+}
+
+// What a person changes: a line edit or a memo, a text cell of a list's first row (typed into), or a
+// box (clicked).
 struct TProbe {
-  enum Kind { Edit, Memo, Cell } Kind = Edit;
-  TPath Path; // of the edit, the memo or the list pane
+  enum Kind { Edit, Memo, Cell, Box } Kind = Edit;
+  TPath Path; // of the edit, the memo, the list pane or the box
   int Column = -1;
   QString Name;
 };
@@ -217,6 +230,11 @@ public:
     for (QPlainTextEdit *memo : FForm.findChildren<QPlainTextEdit *>())
       if (reachable(memo, FForm) && memo->isEnabled() && !memo->isReadOnly() && !partOfAControl(memo, FForm))
         probes.push_back({TProbe::Memo, pathOf(memo, FForm), -1, memo->objectName()});
+    // A radio button chosen already is not changed by a click.
+    for (QAbstractButton *box : FForm.findChildren<QAbstractButton *>())
+      if (isBox(box) && reachable(box, FForm) && box->isEnabled() && !partOfAControl(box, FForm) &&
+          !(qobject_cast<QRadioButton *>(box) && box->isChecked()))
+        probes.push_back({TProbe::Box, pathOf(box, FForm), -1, box->objectName()});
     for (TListPane *pane : FForm.findChildren<TListPane *>()) {
       if (!reachable(pane->Grid, FForm) || !pane->Grid->isEnabled() || pane->RowCount() == 0)
         continue;
@@ -235,14 +253,18 @@ public:
       return objectAt<QLineEdit>(FForm, probe.Path);
     if (probe.Kind == TProbe::Memo)
       return objectAt<QPlainTextEdit>(FForm, probe.Path);
+    if (probe.Kind == TProbe::Box)
+      return objectAt<QAbstractButton>(FForm, probe.Path);
     const TListPane *pane = objectAt<TListPane>(FForm, probe.Path);
     return pane ? pane->Grid : nullptr;
   }
 
-  // What it shows: the edit's text, the cell's (its editor's while it is open).
+  // What it shows: the edit's text, the cell's (its editor's while it is open), the box's state.
   QString Shown(const TProbe &probe) const
   {
     QWidget *widget = Widget(probe);
+    if (probe.Kind == TProbe::Box)
+      return widget ? QString::number(static_cast<QAbstractButton *>(widget)->isChecked()) : QString();
     if (auto *edit = qobject_cast<QLineEdit *>(widget))
       return edit->text();
     if (auto *memo = qobject_cast<QPlainTextEdit *>(widget))
@@ -282,7 +304,18 @@ public:
     }
     if (!target->isVisible() || !target->isEnabled())
       return std::nullopt;
+    // The focus comes before the keys, as a person's click gives it: an edit that shows its value
+    // otherwise while it has the focus does so first.
+    if (QApplication::activeWindow() != &FForm)
+      QApplication::setActiveWindow(&FForm);
     target->setFocus(Qt::MouseFocusReason);
+    if (probe.Kind == TProbe::Box) {
+      const QString before = Shown(probe);
+      static_cast<QAbstractButton *>(target)->click();
+      QCoreApplication::processEvents();
+      const QString now = Shown(probe);
+      return now != before ? std::optional<QString>(now) : std::nullopt;
+    }
     QString before;
     bool digits = false;
     if (auto *edit = qobject_cast<QLineEdit *>(target)) {
@@ -310,10 +343,12 @@ public:
   }
 
   // Leaves it as a person moving on does: Tab from an edit (a click elsewhere where Tab stays in
-  // it), Enter in a cell's editor.
+  // it), Enter in a cell's editor. A box was left as it was clicked.
   void Leave(const TProbe &probe) const
   {
     QWidget *widget = Widget(probe);
+    if (probe.Kind == TProbe::Box)
+      return;
     if (auto *grid = qobject_cast<TVirtualStringTree *>(widget)) {
       if (grid->IsEditing())
         grid->EndEditNode();
@@ -552,17 +587,63 @@ void closeForm(TForm &form)
   Scripted().ClearRequests();
 }
 
+// What the dialog shows counts as unchanged again, as after a save: an open cell's editor closed
+// without its text.
+void countUnchanged(TForm &form)
+{
+  for (TVirtualStringTree *grid : form.findChildren<TVirtualStringTree *>())
+    if (grid->IsEditing())
+      grid->CancelEditNode();
+  if (auto *dialog = qobject_cast<TQuarnellForm *>(&form))
+    dialog->SetModified(false);
+  else
+    form.ForgetControlChanges();
+}
+
 class WaysOutTest : public TEveryDialogTest,
                     public testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {
 protected:
   void sweep(const QString &key, const QString &id);
   // Each switch that shows one of the probes other data, taken away and back with that probe typed.
   void sweepSwitches(TForm &form, const QString &dialog, const std::vector<TProbe> &probes);
+  // Each way out taken in turn, answered so that the dialog stays: each asks, with the change it is
+  // told of (`change`). Escape last, as in a cell's editor it only ends the editing. Answers whether
+  // the dialog is still open.
+  bool takeEveryWay(TForm &form, const QString &dialog, const std::vector<TLeave> &leaves,
+                    const QString &change);
 
   int FProbes = 0;
   int FSwitchesTaken = 0;
-  int FAskingLeaves = 0;
+  int FWaysAsked = 0;
 };
+
+bool WaysOutTest::takeEveryWay(TForm &form, const QString &dialog, const std::vector<TLeave> &leaves,
+                               const QString &change)
+{
+  std::vector<const TLeave *> ways;
+  for (const TLeave &way : leaves)
+    if (way.Kind != TLeave::Escape)
+      ways.push_back(&way);
+  for (const TLeave &way : leaves)
+    if (way.Kind == TLeave::Escape)
+      ways.push_back(&way);
+  for (const TLeave *way : ways) {
+    if (!form.isVisible())
+      return false;
+    Scripted().ClearRequests();
+    const bool dropped = leave(form, *way);
+    if (asked())
+      ++FWaysAsked;
+    else if (dropped)
+      ADD_FAILURE() << dialog.toStdString() << ": " << change.toStdString() << ", then "
+                    << way->Name.toStdString() << " drops it without a question";
+    else if (!form.isVisible())
+      ADD_FAILURE() << dialog.toStdString() << ": " << change.toStdString() << ", then "
+                    << way->Name.toStdString() << " closes it after the question";
+  }
+  Scripted().ClearRequests();
+  return form.isVisible();
+}
 
 void WaysOutTest::sweepSwitches(TForm &form, const QString &dialog, const std::vector<TProbe> &probes)
 {
@@ -575,7 +656,7 @@ void WaysOutTest::sweepSwitches(TForm &form, const QString &dialog, const std::v
     return shown;
   };
   const auto check = [&](const TProbe &probe, const TSwitch &choice) {
-    if (!form.isVisible())
+    if (!form.isVisible() || probe.Kind == TProbe::Box)
       return;
     const QString before = places.Shown(probe);
     const std::optional<QString> typed = places.Type(probe);
@@ -619,60 +700,65 @@ void WaysOutTest::sweep(const QString &key, const QString &id)
   QString dialog;
   std::vector<TProbe> probes;
   std::vector<TLeave> leaves;
-  std::vector<bool> asks;
-  size_t next = 0;
-  // Every probe typed and left, then the ways out in turn while the dialog stays open.
-  const auto takeLeft = [&](TForm &form) {
+  // Unchanged, with its pages shown and its lists' first entries chosen, it closes unasked.
+  if (!openNode(key, id, [&](TForm &form) {
+        dialog = QString::fromLatin1(form.metaObject()->className());
+        probes = TProbes(form).Find();
+        leaves = leavesOf(form);
+        FProbes += int(probes.size());
+        Scripted().ClearRequests();
+        form.close();
+        if (asked())
+          ADD_FAILURE() << dialog.toStdString() << ": unchanged, its close box asks "
+                        << describe(Scripted().Requests().front()).toStdString();
+        closeForm(form);
+      }))
+    return;
+  const auto describeProbe = [](const TProbe &probe, const QString &typed) {
+    return probe.Kind == TProbe::Box ? probe.Name.toStdString() + " clicked"
+                                     : "\"" + typed.toStdString() + "\" typed into " + probe.Name.toStdString();
+  };
+  // Each change alone, not left; then the switches.
+  size_t alone = 0;
+  bool switched = false;
+  while (!switched) {
+    const size_t aloneBefore = alone;
+    const bool opened = openNode(key, id, [&](TForm &form) {
+      const TProbes places(form);
+      places.Find();
+      for (; alone < probes.size() && form.isVisible(); ++alone) {
+        Scripted().ClearRequests();
+        if (const std::optional<QString> typed = places.Type(probes[alone]))
+          if (!takeEveryWay(form, dialog, leaves, QString::fromStdString(describeProbe(probes[alone], *typed))))
+            continue;
+        countUnchanged(form);
+      }
+      if (form.isVisible()) {
+        switched = true;
+        sweepSwitches(form, dialog, probes);
+      }
+      closeForm(form);
+    });
+    if (!opened || (alone == aloneBefore && !switched))
+      return;
+  }
+  // Every change made and left, in a dialog opened anew (the changes alone count as stored).
+  openNode(key, id, [&](TForm &form) {
     const TProbes places(form);
     places.Find();
+    int made = 0;
     for (const TProbe &probe : probes)
-      if (places.Type(probe))
+      if (places.Type(probe)) {
         places.Leave(probe);
-    while (next < leaves.size() && form.isVisible()) {
-      Scripted().ClearRequests();
-      leave(form, leaves[next]);
-      asks.push_back(asked());
-      ++next;
-    }
-    closeForm(form);
-  };
-  openNode(key, id, [&](TForm &form) {
-    dialog = QString::fromLatin1(form.metaObject()->className());
-    probes = TProbes(form).Find();
-    FProbes += int(probes.size());
-    sweepSwitches(form, dialog, probes);
-    leaves = leavesOf(form);
-    if (form.isVisible())
-      takeLeft(form);
+        ++made;
+      }
+    if (made)
+      takeEveryWay(form, dialog, leaves, QString::number(made) + " changes made and left");
     closeForm(form);
   });
-  while (next < leaves.size())
-    if (!openNode(key, id, takeLeft))
-      return;
-  // A way out that asks about a change left in an edit asks about it typed alone.
-  for (size_t way = 0; way < leaves.size(); ++way) {
-    if (!asks[way])
-      continue;
-    ++FAskingLeaves;
-    for (const TProbe &probe : probes)
-      openNode(key, id, [&](TForm &form) {
-        const TProbes places(form);
-        places.Find();
-        Scripted().ClearRequests();
-        if (places.Type(probe)) {
-          Scripted().ClearRequests();
-          const bool dropped = leave(form, leaves[way]);
-          if (dropped && !told())
-            ADD_FAILURE() << dialog.toStdString() << ": a change typed into " << probe.Name.toStdString()
-                          << " and not left is dropped by " << leaves[way].Name.toStdString()
-                          << " without the question it asks about a change left there";
-        }
-        closeForm(form);
-      });
-  }
 }
 
-TEST_P(WaysOutTest, EveryWayOutKeepsWhatWasTypedOrAsks)
+TEST_P(WaysOutTest, EveryWayOutKeepsWhatWasChangedOrAsks)
 {
   forEachFreshNode(GetParam().second, [&](const QString &key, const QString &id) {
     Scripted().AnswerUnscriptedMessages(stay);
@@ -680,8 +766,8 @@ TEST_P(WaysOutTest, EveryWayOutKeepsWhatWasTypedOrAsks)
     sweep(key, id);
     Scripted().EndTest();
   });
-  std::printf("[ swept    ] %s: %d places typed into, %d switches taken back, %d ways out that ask\n",
-              GetParam().first.c_str(), FProbes, FSwitchesTaken, FAskingLeaves);
+  std::printf("[ swept    ] %s: %d places changed, %d switches taken back, %d ways out asked\n",
+              GetParam().first.c_str(), FProbes, FSwitchesTaken, FWaysAsked);
   EXPECT_GT(FProbes, 0);
 }
 

@@ -117,6 +117,7 @@ TEST_F(PasswordManagementTest, TheNumberEditsTakeOnlyDigitsAndCancelWritesNothin
     // A fraction is refused, never run together with the whole number: "2.5" is no 25.
     QTest::keyClicks(dlg.MinPassLengthEdit, ".5");
     EXPECT_EQ(dlg.MinPassLengthEdit->text(), "12");
+    Scripted().AnswerMessage(mrYes); // exit without saving
     dlg.CancelBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });

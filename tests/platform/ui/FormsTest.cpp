@@ -239,6 +239,138 @@ TEST(Forms, CloseHookCanRefuseAndCanFreeTheForm)
   EXPECT_TRUE(alive.isNull());
 }
 
+// A dialog that answers whether its changes may be dropped as the test says, and counts the
+// questions.
+class TAskingDlg : public TTestDlg {
+public:
+  using TTestDlg::TTestDlg;
+  bool MayDropChanges() override
+  {
+    ++Questions;
+    return Agree;
+  }
+  bool Agree = false;
+  int Questions = 0;
+};
+
+// Every way out that cancels asks the dialog before it does anything: refused, the dialog stays
+// as it was (the Cancel button's handler has not run); agreed, it closes with Cancel after one
+// question, also where a Cancel handler closes the dialog itself.
+TEST(Forms, AWayOutThatCancelsAsksFirstAndOnce)
+{
+  const struct {
+    const char *way;
+    std::function<void(TAskingDlg &)> take;
+  } ways[] = {
+      {"the Cancel button", [](TAskingDlg &d) { d.CancelBtn->click(); }},
+      {"Escape", [](TAskingDlg &d) { QTest::keyClick(d.Edit, Qt::Key_Escape); }},
+      {"the close box", [](TAskingDlg &d) { d.close(); }},
+      {"a Cancel handler that closes",
+       [](TAskingDlg &d) {
+         d.CancelBtn->SetOnClick([&d] { d.Close(); });
+         d.CancelBtn->click();
+       }},
+      {"a plain button that closes",
+       [](TAskingDlg &d) {
+         d.SaveBtn->SetModalResult(mrNone);
+         d.OnSave = [](TTestDlg &dlg) { dlg.Close(); };
+         d.SaveBtn->click();
+       }},
+      {"a rejected run", [](TAskingDlg &d) { d.reject(); }},
+      {"a button with the Cancel flag alone",
+       [](TAskingDlg &d) {
+         d.CancelBtn->SetModalResult(mrNone);
+         d.CancelBtn->SetOnClick([&d] { d.SetModalResult(mrCancel); });
+         d.CancelBtn->click();
+       }},
+  };
+  for (const auto &way : ways)
+    for (const bool agree : {false, true}) {
+      SCOPED_TRACE(std::string(way.way) + (agree ? ", agreed" : ", refused"));
+      auto *dlg = CreateForm<TAskingDlg>();
+      dlg->Agree = agree;
+      int cancelRuns = 0;
+      dlg->CancelBtn->SetOnClick([&cancelRuns] { ++cancelRuns; });
+      bool open = false;
+      Scripted().AnswerModal([&](TForm &) {
+        way.take(*dlg);
+        open = dlg->IsModal();
+        if (open) {
+          EXPECT_EQ(cancelRuns, 0) << "staying runs nothing";
+          EXPECT_EQ(dlg->ModalResult(), mrNone);
+          dlg->Agree = true;
+          dlg->Questions = 0;
+          dlg->CancelBtn->SetOnClick({});
+          dlg->CancelBtn->SetModalResult(mrCancel);
+          dlg->CancelBtn->click();
+        }
+      });
+      EXPECT_EQ(dlg->ShowModal(), mrCancel);
+      EXPECT_EQ(open, !agree);
+      EXPECT_EQ(dlg->Questions, 1);
+      dlg->Free();
+    }
+}
+
+// What closes a dialog otherwise never asks: its Save or OK, the program closing it for good, even
+// from a Cancel handler, or a modal result it sets.
+TEST(Forms, AWayOutThatDoesNotCancelNeverAsks)
+{
+  const struct {
+    const char *way;
+    std::function<void(TAskingDlg &)> take;
+    TModalResult result;
+  } ways[] = {
+      {"Save", [](TAskingDlg &d) { d.SaveBtn->click(); }, mrOk},
+      {"closed for good", [](TAskingDlg &d) { d.CloseForGood(mrCancel); }, mrCancel},
+      {"closed for good, then the close box",
+       [](TAskingDlg &d) {
+         d.OnSave = [](TTestDlg &dlg) {
+           dlg.CloseForGood(mrYes);
+           dlg.Close();
+         };
+         d.SaveBtn->click();
+       },
+       mrYes},
+      {"a result the program sets", [](TAskingDlg &d) { d.SetModalResult(mrCancel); }, mrCancel},
+  };
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.way);
+    auto *dlg = CreateForm<TAskingDlg>();
+    Scripted().AnswerModal([&](TForm &) { way.take(*dlg); });
+    EXPECT_EQ(dlg->ShowModal(), way.result);
+    EXPECT_EQ(dlg->Questions, 0);
+    dlg->Free();
+  }
+}
+
+// A box the person clicks is a change, as a typed text is: it counts while it stands as he clicked
+// it, and no longer once the program sets it otherwise or the form forgets its changes.
+TEST(Forms, ABoxClickedIsAChangeUntilTheProgramSetsIt)
+{
+  auto *dlg = CreateForm<TTestDlg>();
+  auto *box = new QCheckBox(QStringLiteral("Active"), dlg);
+  dlg->layout()->addWidget(box);
+  Scripted().AnswerModal([&](TForm &) {
+    box->setChecked(true);
+    EXPECT_FALSE(dlg->ControlsChanged()) << "set by the program";
+    box->click();
+    EXPECT_TRUE(dlg->ControlsChanged());
+    box->setChecked(true);
+    EXPECT_FALSE(dlg->ControlsChanged()) << "the program set it otherwise";
+    box->click();
+    EXPECT_TRUE(dlg->ControlsChanged());
+    dlg->ForgetControlChanges();
+    EXPECT_FALSE(dlg->ControlsChanged());
+    QTest::keyClicks(dlg->Edit, "x");
+    EXPECT_TRUE(dlg->ControlsChanged());
+    dlg->ForgetControlChanges();
+    dlg->SetModalResult(mrCancel);
+  });
+  dlg->ShowModal();
+  dlg->Free();
+}
+
 TEST(Forms, ASubDialogClosesWithoutClosingTheFormThatOpenedIt)
 {
   auto *outer = CreateForm<TTestDlg>();

@@ -1,5 +1,6 @@
 #include "tests/support/dialogs/DemoMainWindow.h"
 
+#include "core/DialogTexts.h"
 #include "core/QueryHelpers.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
@@ -185,6 +186,34 @@ bool TDemoMainWindowTest::openNode(const QString &key, const QString &id, std::f
 bool TDemoMainWindowTest::addOnNode(const QString &key, const QString &id, std::function<void(TForm &)> drive)
 {
   return runOnNode(key, id, true, std::move(drive));
+}
+
+TModalResult testsupport::LeaveUnsaved(const Request &request)
+{
+  if (request.text == DialogText::ExitWithoutSaving)
+    return mrYes;
+  return (request.buttons & mbNo) ? mrNo : mrOk;
+}
+
+void TDemoMainWindowTest::closeLeftOpen(TForm &form)
+{
+  const auto previous = Scripted().UnscriptedMessageAnswer();
+  Scripted().AnswerUnscriptedMessages([previous](const testsupport::Request &request) -> TModalResult {
+    if (request.text == DialogText::ExitWithoutSaving)
+      return mrYes;
+    if (previous)
+      return previous(request);
+    ADD_FAILURE() << "Closing the dialog the test left open showed "
+                  << testsupport::describe(request).toStdString();
+    return (request.buttons & mbCancel) ? mrCancel : (request.buttons & mbNo) ? mrNo : mrOk;
+  });
+  const std::size_t before = Scripted().Requests().size();
+  form.Close();
+  Scripted().AnswerUnscriptedMessages(previous);
+  // The question of the close is not among the requests the test compares afterwards.
+  const auto &requests = Scripted().Requests();
+  if (requests.size() == before + 1 && requests.back().text == DialogText::ExitWithoutSaving)
+    Scripted().ForgetRequestsAfter(before);
 }
 
 bool TDemoMainWindowTest::runOnNode(const QString &key, const QString &id, bool add,

@@ -14,6 +14,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace testsupport {
+struct Request;
+// How a person who leaves a dialog storing nothing answers its question: Yes to exit without saving
+// his changes, No where No is offered (do not save, do not go on), else OK. For the checks that close
+// every dialog they opened.
+TModalResult LeaveUnsaved(const Request &request);
+} // namespace testsupport
+
 class TDemoMainWindowTest : public testing::Test {
 public:
   static const QString DbPassword;
@@ -63,8 +71,9 @@ protected:
   bool addOnNode(const QString &key, const QString &id, std::function<void(TForm &)> drive);
 
   // Connects as "admin" when not connected, opens the dialog of the node (`key`, record `id`) as
-  // openNode does and gives it to `drive` as T; closes it when `drive` left it open. No dialog, or
-  // one of another class, fails the test.
+  // openNode does and gives it to `drive` as T; closes it when `drive` left it open, as the person
+  // who means to drop what he changed: Yes to "exit without saving", the one question that close may
+  // ask. No dialog, or one of another class, fails the test.
   template <class T> void Open(const QString &key, const std::function<void(T &)> &drive)
   {
     Open<T>(key, QString(), drive);
@@ -102,7 +111,8 @@ private:
       else
         ADD_FAILURE() << "the node opened a " << form.metaObject()->className();
       if (form.isVisible())
-        form.Close();
+        closeLeftOpen(form);
     }));
   }
+  static void closeLeftOpen(TForm &form);
 };

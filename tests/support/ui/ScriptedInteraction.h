@@ -54,6 +54,8 @@ public:
   // checks over every dialog, which cannot know what each dialog asks. EndTest clears both.
   void AnswerUnscriptedMessages(std::function<TModalResult(const Request &)> answer);
   void AnswerUnscriptedModals(std::function<void(TForm &)> drive);
+  // The answer AnswerUnscriptedMessages set; empty while none is.
+  std::function<TModalResult(const Request &)> UnscriptedMessageAnswer() const { return FUnscriptedMessage; }
 
   // Settings of requests that need no answer.
   void SetPrinters(const QStringList &names, const QString &defaultName);
@@ -67,6 +69,13 @@ public:
   QStringList Messages() const;
   int Beeps() const;
   void ClearRequests() { FRequests.clear(); }
+  // Forgets the requests after the first `count`: those of a step that is the test's own, not the
+  // program's it checks.
+  void ForgetRequestsAfter(std::size_t count)
+  {
+    if (FRequests.size() > count)
+      FRequests.resize(count);
+  }
   bool AnswersLeft() const { return !FAnswers.empty(); }
   // Forgets the answers left over: those of a step that raised before it asked for them.
   void ClearAnswers() { FAnswers.clear(); }
