@@ -259,9 +259,8 @@ TEST_F(AcqAddressTest, AShipToDefaultIsNotDeleted)
     form.ApplyBtn->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({DialogText::ChangedElsewhere}));
     Scripted().ClearRequests();
-    Scripted().AnswerMessage(mrNo);
     form.CancelBtn->click();
-    EXPECT_EQ(Scripted().Messages(), QStringList({unsavedChanges})) << "the deletion is still unsaved";
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "the refusal showed the addresses as stored";
   });
   EXPECT_EQ(Rows("select count(*) from ACQ_ADDRESS where INTERNAL_LIBRARY_ID = 9003"), QStringList({"1"}));
 }
