@@ -674,7 +674,8 @@ TEST_F(QuarnellFormTest, CancelWithChangesAsksWhetherToExitWithoutSaving)
         if (stayed)
           Form->CloseForGood(mrYes);
       });
-      EXPECT_EQ(Form->ShowModal(), stayed ? mrYes : mrCancel);
+      const TModalResult result = Form->ShowModal();
+      EXPECT_EQ(result, stayed ? mrYes : mrCancel);
       EXPECT_EQ(stayed, c.asks && answer == mrNo);
       delete Form.data();
     }
